@@ -1,0 +1,92 @@
+// The two bus commands of the window: transfer and read-back.
+#include <exception>
+
+#include "befehlslauf.h"
+#include "i2c/eeprom.h"
+#include "i2c/uebertragung.h"
+#include "image/ansi.h"
+#include "image/dekodierung.h"
+#include "sanduhr.h"
+
+void TFrmMain::SchreibeDateiinEEPROMClick()
+{
+    // Same as a click on the button, whether the button is enabled or not.
+    BT_MoveClick();
+}
+
+void TFrmMain::BT_MoveClick()
+{
+    FormActivate();
+    if (befehlLaeuft() || !geraetBereit())
+        return;
+    Lauf lauf(*this, Befehl::Uebertragen);
+    PBar->show();
+    const int m = LB->count();
+    PBar->setMaximum(varnok::SatzLaenge * (m + 1));
+    MN_Datei->setEnabled(false);
+    BT_Move->setEnabled(false);
+    BT_OK->setEnabled(false);
+    verarbeiteNachrichten();
+    Sanduhr sanduhr;
+
+    QString fehler;
+    Fortschrittsanzeige anzeige(*this);
+    try {
+        varnok::uebertrage(*eeprom_, *Puffer_, m, anzeige);
+    } catch (const std::exception& e) {
+        fehler = QString::fromUtf8(e.what());
+    }
+
+    setzeStatus(fehler.isEmpty() ? QStringLiteral("EEPROM beschrieben!") : QStringLiteral("EEPROM nicht beschrieben!"));
+    PBar->hide();
+    sanduhr.beende();
+    BT_OK->setEnabled(true);
+    MN_Datei->setEnabled(true);
+    if (!fehler.isEmpty())
+        zeigeFehler(fehler);
+}
+
+void TFrmMain::zeigeListe(const std::vector<std::string>& zeilen)
+{
+    LB->clear();
+    for (const auto& zeile : zeilen)
+        LB->addItem(varnok::ansiZuText(zeile));
+}
+
+void TFrmMain::LeseDateiausEEPROMClick()
+{
+    FormActivate();
+    if (befehlLaeuft() || !geraetBereit())
+        return;
+    Lauf lauf(*this, Befehl::Auslesen);
+    MN_Datei->setEnabled(false);
+    PBar->setMaximum(varnok::EepromGroesse);
+    PBar->setValue(0);
+    PBar->show();
+    BT_OK->setEnabled(false);
+    setzeStatus(QStringLiteral("Lese Daten aus EEPROM"));
+    verarbeiteNachrichten();
+    Sanduhr sanduhr;
+
+    Fortschrittsanzeige anzeige(*this);
+    try {
+        varnok::liesZurueck(*eeprom_, *Puffer_, anzeige);
+    } catch (const std::exception& e) {
+        // The list and the image stay as they were.
+        setzeStatus(QStringLiteral("EEPROM nicht ausgelesen!"));
+        PBar->hide();
+        sanduhr.beende();
+        BT_OK->setEnabled(true);
+        MN_Datei->setEnabled(true);
+        zeigeFehler(QString::fromUtf8(e.what()));
+        return;
+    }
+
+    setzeStatus(QStringLiteral("EEPROM ausgelesen"));
+    PBar->hide();
+    zeigeListe(varnok::dekodiere(*Puffer_));
+    Dateispeichernals->setEnabled(true);
+    sanduhr.beende();
+    BT_OK->setEnabled(true);
+    MN_Datei->setEnabled(true);
+}

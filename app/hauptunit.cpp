@@ -1,0 +1,252 @@
+#include "hauptunit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+
+#include "i2c/eeprom.h"
+#include "image/iofehler.h"
+#include "info/info.h"
+
+namespace {
+
+QFont fensterSchrift()
+{
+    QFont schrift;
+    schrift.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
+    schrift.setPixelSize(13);
+    return schrift;
+}
+
+QFont listenSchrift()
+{
+    QFont schrift;
+    schrift.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Monospace")});
+    schrift.setStyleHint(QFont::TypeWriter);
+    schrift.setFixedPitch(true);
+    schrift.setPixelSize(13);
+    return schrift;
+}
+
+}  // namespace
+
+TFrmMain::TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, TAboutBox* aboutBox,
+                   varnok::Dateischicht& dateien, QWidget* parent)
+    : QMainWindow(parent),
+      eeprom_(eeprom),
+      geraeteFehler_(std::move(geraeteFehler)),
+      aboutBox_(aboutBox),
+      dateien_(dateien),
+      Puffer_(std::make_unique<varnok::Puffer>())
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("Varnok-Identifizierung"));
+    setFont(fensterSchrift());
+    setBackgroundRole(QPalette::Button);
+    varnok::leere(*Puffer_);
+
+    erzeugeMenue();
+    erzeugeSteuerelemente();
+    erzeugeDialoge();
+
+    // Client size that gives the classic 316 × 342 outer size with a usual frame.
+    resize(308, 315);
+    if (const QScreen* bildschirm = QApplication::primaryScreen())
+        move(bildschirm->availableGeometry().center() - QPoint(316 / 2, 342 / 2));
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::erzeugeMenue()
+{
+    MN_Datei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    MN_Datei->setObjectName(QStringLiteral("MN_Datei"));
+    LeseDateiDir = MN_Datei->addAction(QStringLiteral("Auswahl der zu übertragenden Datei"), this,
+                                       &TFrmMain::LeseDateiDirClick);
+    SchreibeDateiinEEPROM = MN_Datei->addAction(QStringLiteral("Schreibe Datei in das EEPROM"), this,
+                                                &TFrmMain::SchreibeDateiinEEPROMClick);
+    MN_Datei->addSeparator()->setObjectName(QStringLiteral("N1"));
+    LeseDateiausEEPROM = MN_Datei->addAction(QStringLiteral("Auslesen EEPROM"), this,
+                                             &TFrmMain::LeseDateiausEEPROMClick);
+    Dateispeichernals = MN_Datei->addAction(QStringLiteral("Datei speichern als"), this,
+                                            &TFrmMain::DateispeichernalsClick);
+    Dateispeichernals->setEnabled(false);
+    MN_Datei->addSeparator()->setObjectName(QStringLiteral("N2"));
+    Exit1 = MN_Datei->addAction(QStringLiteral("E&xit"), this, &TFrmMain::Exit1Click);
+    Info1 = menuBar()->addAction(QStringLiteral("Info"), this, &TFrmMain::Info1Click);
+}
+
+void TFrmMain::erzeugeSteuerelemente()
+{
+    flaeche_ = new QWidget(this);
+    setCentralWidget(flaeche_);
+
+    LB = new QListWidget(flaeche_);
+    LB->setObjectName(QStringLiteral("LB"));
+    LB->setGeometry(0, 8, 289, 196);
+    LB->setFont(listenSchrift());
+    LB->setUniformItemSizes(true);
+    LB->setStyleSheet(QStringLiteral("QListWidget::item { height: 16px; padding: 0px; }"));
+
+    BT_Move = new QPushButton(style()->standardIcon(QStyle::SP_DialogIgnoreButton),
+                              QStringLiteral("Übertrage"), flaeche_);
+    BT_Move->setObjectName(QStringLiteral("BT_Move"));
+    BT_Move->setGeometry(8, 212, 121, 33);
+    BT_Move->setEnabled(false);
+    BT_Move->setAutoDefault(true);
+    connect(BT_Move, &QPushButton::clicked, this, &TFrmMain::BT_MoveClick);
+
+    BT_OK = new QPushButton(style()->standardIcon(QStyle::SP_DialogAbortButton),
+                            QStringLiteral("Schließen"), flaeche_);
+    BT_OK->setObjectName(QStringLiteral("BT_OK"));
+    BT_OK->setGeometry(168, 212, 121, 33);
+    BT_OK->setAutoDefault(true);
+    connect(BT_OK, &QPushButton::clicked, this, &TFrmMain::BT_OKClick);
+
+    PBar = new QProgressBar(flaeche_);
+    PBar->setObjectName(QStringLiteral("PBar"));
+    PBar->setRange(0, 16384);
+    PBar->setTextVisible(false);
+    PBar->hide();
+
+    statusPanel_ = new QLabel(this);
+    statusPanel_->setObjectName(QStringLiteral("StatusBar1Panel0"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setFixedHeight(19);
+    statusBar()->setSizeGripEnabled(true);
+    statusBar()->addWidget(statusPanel_, 1);
+
+    setTabOrder(BT_OK, BT_Move);
+    setTabOrder(BT_Move, LB);
+    BT_OK->setFocus();
+}
+
+void TFrmMain::erzeugeDialoge()
+{
+    // Qt's own dialogs, so that tests and every desktop get the same behaviour.
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    // Linux names are case-sensitive; show .csv in any letter case.
+    OpenDialog1->setNameFilter(QStringLiteral("CSV-Dateien (*.[cC][sS][vV])"));
+
+    FSave = new QFileDialog(this);
+    FSave->setObjectName(QStringLiteral("FSave"));
+    FSave->setOption(QFileDialog::DontUseNativeDialog);
+    FSave->setOption(QFileDialog::DontConfirmOverwrite);
+    FSave->setAcceptMode(QFileDialog::AcceptSave);
+    FSave->setFileMode(QFileDialog::AnyFile);
+    FSave->setNameFilter(QStringLiteral("csv-Dateien (*.csv)"));
+}
+
+void TFrmMain::legeBalkenUnten()
+{
+    // Only the progress bar follows the bottom edge and the width.
+    PBar->setGeometry(0, flaeche_->height() - 18, flaeche_->width(), 18);
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* ereignis)
+{
+    QMainWindow::resizeEvent(ereignis);
+    legeBalkenUnten();
+}
+
+void TFrmMain::changeEvent(QEvent* ereignis)
+{
+    QMainWindow::changeEvent(ereignis);
+    if (ereignis->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFrmMain::FormActivate()
+{
+    // Runs once, on the first activation; later activations change nothing.
+    if (gestartet_)
+        return;
+    gestartet_ = true;
+    setzeStatus(QString());
+    varnok::leere(*Puffer_);
+    PBar->hide();
+    PBar->setValue(0);
+    SchreibeDateiinEEPROM->setEnabled(false);
+    Dateispeichernals->setEnabled(false);
+    if (eeprom_)
+        eeprom_->Busruhe();
+    legeBalkenUnten();
+}
+
+void TFrmMain::BT_OKClick()
+{
+    close();
+}
+
+void TFrmMain::Exit1Click()
+{
+    close();
+}
+
+void TFrmMain::Info1Click()
+{
+    aboutBox_->exec();
+}
+
+void TFrmMain::closeEvent(QCloseEvent* ereignis)
+{
+    // A running command finishes first; the program ends right after it.
+    if (befehlLaeuft()) {
+        schliessenDanach_ = true;
+        ereignis->ignore();
+        return;
+    }
+    ereignis->accept();
+}
+
+QString TFrmMain::statusText() const
+{
+    return statusPanel_->text();
+}
+
+void TFrmMain::setzeStatus(const QString& text)
+{
+    statusPanel_->setText(text);
+}
+
+void TFrmMain::verarbeiteNachrichten()
+{
+    QApplication::processEvents();
+}
+
+void TFrmMain::zeigeFehler(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), text, QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+void TFrmMain::zeigeIoFehler(int code)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Varnok"),
+                    QString::fromStdString(varnok::ioFehlerText(code)), QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+}
+
+bool TFrmMain::geraetBereit()
+{
+    if (eeprom_)
+        return true;
+    zeigeFehler(geraeteFehler_);
+    return false;
+}

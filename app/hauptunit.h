@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+#include "image/puffer.h"
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class TAboutBox;
+
+namespace varnok {
+class Eeprom;
+class Dateischicht;
+}
+
+// The main window: every command enters here and runs to its end on the
+// one user-interface thread.
+class TFrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `eeprom` may be null when the device could not be opened; bus commands
+    // then report `geraeteFehler`.
+    TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, TAboutBox* aboutBox,
+             varnok::Dateischicht& dateien, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // Controls, named as the user knows them.
+    QListWidget* LB = nullptr;
+    QPushButton* BT_Move = nullptr;
+    QPushButton* BT_OK = nullptr;
+    QProgressBar* PBar = nullptr;
+    QMenu* MN_Datei = nullptr;
+    QAction* LeseDateiDir = nullptr;
+    QAction* SchreibeDateiinEEPROM = nullptr;
+    QAction* LeseDateiausEEPROM = nullptr;
+    QAction* Dateispeichernals = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* Info1 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* FSave = nullptr;
+
+    QString statusText() const;
+    const varnok::Puffer& puffer() const { return *Puffer_; }
+    bool befehlLaeuft() const { return befehl_ != Befehl::Keiner; }
+
+    // Handlers.
+    void FormActivate();
+    void BT_OKClick();
+    void Exit1Click();
+    void Info1Click();
+    void LeseDateiDirClick();
+    void DateispeichernalsClick();
+    void BT_MoveClick();
+    void SchreibeDateiinEEPROMClick();
+    void LeseDateiausEEPROMClick();
+
+    // Services for the commands.
+    void setzeStatus(const QString& text);
+    void verarbeiteNachrichten();
+    void zeigeFehler(const QString& text);
+    void zeigeIoFehler(int code);
+
+protected:
+    void changeEvent(QEvent* ereignis) override;
+    void closeEvent(QCloseEvent* ereignis) override;
+    void resizeEvent(QResizeEvent* ereignis) override;
+
+private:
+    enum class Befehl { Keiner, Laden, Speichern, Uebertragen, Auslesen };
+    class Lauf;
+    class Fortschrittsanzeige;
+
+    void erzeugeMenue();
+    void erzeugeSteuerelemente();
+    void erzeugeDialoge();
+    void legeBalkenUnten();
+    bool geraetBereit();
+    void DateiinSG(const QString& name);
+    void zeigeListe(const std::vector<std::string>& zeilen);
+
+    varnok::Eeprom* eeprom_;
+    QString geraeteFehler_;
+    TAboutBox* aboutBox_;
+    varnok::Dateischicht& dateien_;
+    std::unique_ptr<varnok::Puffer> Puffer_;
+    QString Dateiname;
+    QLabel* statusPanel_ = nullptr;
+    QWidget* flaeche_ = nullptr;
+    bool gestartet_ = false;
+    bool schliessenDanach_ = false;
+    Befehl befehl_ = Befehl::Keiner;
+};

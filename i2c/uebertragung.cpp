@@ -1,0 +1,60 @@
+#include "uebertragung.h"
+
+#include <memory>
+#include <string>
+
+#include "busfehler.h"
+
+namespace varnok {
+
+namespace {
+// Runs a bus command and makes its result durable; after a failure what did
+// reach the device is kept too, but the command's own error is the one reported.
+template <typename Befehl>
+void mitSicherung(Eeprom& eeprom, Befehl befehl)
+{
+    try {
+        befehl();
+    } catch (...) {
+        try {
+            eeprom.sichere();
+        } catch (...) {
+        }
+        throw;
+    }
+    eeprom.sichere();
+}
+}  // namespace
+
+void uebertrage(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt)
+{
+    const int letzte = SatzLaenge * (m + 1);
+    if (letzte > EepromGroesse - 1)
+        throw BusFehler(ListeZuLang);
+    fortschritt.maximum(letzte);
+    mitSicherung(eeprom, [&] {
+        eeprom.pruefeAdapter();
+        for (int a = 0; a <= letzte; ++a) {
+            if (a % 100 == 0)
+                fortschritt.status("Schreibe Daten in das EEPROM " + std::to_string(a));
+            fortschritt.verarbeiteNachrichten();
+            eeprom.SchreibeEEPROMByte(a, bild[static_cast<std::size_t>(a)]);
+            fortschritt.position(a);
+        }
+    });
+}
+
+void liesZurueck(Eeprom& eeprom, Puffer& bild, Fortschritt& fortschritt)
+{
+    auto neu = std::make_unique<Puffer>();
+    leere(*neu);
+    fortschritt.maximum(EepromGroesse);
+    fortschritt.status("Lese Daten aus EEPROM");
+    mitSicherung(eeprom, [&] {
+        eeprom.pruefeAdapter();
+        eeprom.LeseEEPROM(*neu, fortschritt);
+    });
+    bild = *neu;
+}
+
+}  // namespace varnok

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "eeprom.h"
+#include "fortschritt.h"
+#include "image/puffer.h"
+
+namespace varnok {
+
+inline const char* const ListeZuLang = "Liste ist zu lang für das EEPROM!";
+
+// Bytes a transfer of m entries writes: the records, the end mark's slot and one more.
+constexpr int uebertragungsLaenge(int m) { return SatzLaenge * (m + 1) + 1; }
+
+// The transfer: image bytes 0 .. 26·(m+1) one by one, each its own write.
+// Throws BusFehler; a list too long for the device is refused before any write.
+void uebertrage(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt);
+
+// The read-back: the whole device into `bild`. `bild` changes only when the
+// read succeeded; then it holds the device bytes and the cleared slack.
+void liesZurueck(Eeprom& eeprom, Puffer& bild, Fortschritt& fortschritt);
+
+}  // namespace varnok
