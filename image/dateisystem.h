@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace varnok {
+
+// An open file being read from its start.
+class Lesequelle {
+public:
+    virtual ~Lesequelle() = default;
+    // Up to `max` bytes into `ziel`; 0 at the end of the file.
+    // Throws IoFehler when the read fails.
+    virtual std::size_t lies(char* ziel, std::size_t max) = 0;
+};
+
+// What loading and saving need of the file system, so that tests can stand
+// in a full disk or a failing read. Names are byte strings as the system
+// takes them (QFile::encodeName of what a dialog returned).
+class Dateisystem {
+public:
+    virtual ~Dateisystem() = default;
+    // Throws IoFehler when the file cannot be opened (a folder included).
+    virtual std::unique_ptr<Lesequelle> oeffneZumLesen(const std::string& name) = 0;
+    // Replaces the file `name` by `inhalt` in one step: on failure the file
+    // that was there is left exactly as it was. Throws IoFehler.
+    virtual void schreibeErsetzend(const std::string& name, std::string_view inhalt) = 0;
+};
+
+}  // namespace varnok

@@ -1,0 +1,84 @@
+#include "image/speichern.h"
+
+#include "image/eintrag.h"
+
+namespace varnok {
+
+namespace {
+
+bool leer(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string_view ohneEndLeere(std::string_view t)
+{
+    while (!t.empty() && leer(t.back()))
+        t.remove_suffix(1);
+    return t;
+}
+
+std::string_view ohneLeere(std::string_view t)
+{
+    while (!t.empty() && leer(t.front()))
+        t.remove_prefix(1);
+    return ohneEndLeere(t);
+}
+
+std::string freieZeile(std::string_view eintragsZeile)
+{
+    std::string t(ohneLeere(eintragsZeile));
+    const auto q = t.find('/');
+    if (q == std::string::npos)
+        return ";" + t;
+    t[q] = ';';
+    if (q + 1 < t.size())
+        t.erase(q + 1, 1);
+    if (q > 0)
+        t.erase(q - 1, 1);
+    return t;
+}
+
+}  // namespace
+
+std::string speicherName(std::string_view gewaehlt)
+{
+    std::string name(gewaehlt);
+    if (name.find(".csv") == std::string::npos)
+        name += ".csv";
+    return name;
+}
+
+std::string dateiZeile(std::string_view eintragsZeile)
+{
+    if (eintragsZeile.size() != ZeilenLaenge || eintragsZeile.substr(KennungLaenge, Trenner.size()) != Trenner)
+        return freieZeile(eintragsZeile);
+    std::string_view kennung = eintragsZeile.substr(0, KennungLaenge);
+    if (kennung.find_first_not_of(' ') == std::string_view::npos)
+        kennung = {};
+    const std::string_view beschreibung = eintragsZeile.substr(KennungLaenge + Trenner.size());
+    std::string zeile(kennung);
+    zeile += ';';
+    zeile += ohneEndLeere(beschreibung);
+    return zeile;
+}
+
+std::string dateiInhalt(const std::vector<std::string>& eintragsZeilen)
+{
+    std::string inhalt;
+    for (const auto& zeile : eintragsZeilen) {
+        inhalt += dateiZeile(zeile);
+        inhalt += "\r\n";
+    }
+    return inhalt;
+}
+
+std::string speichereRelaisliste(Dateisystem& dateisystem, std::string_view gewaehlt,
+                                 const std::vector<std::string>& eintragsZeilen)
+{
+    std::string name = speicherName(gewaehlt);
+    dateisystem.schreibeErsetzend(name, dateiInhalt(eintragsZeilen));
+    return name;
+}
+
+}  // namespace varnok

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "image/dateisystem.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnok {
+
+// The status line after a save.
+inline const char* const DateiGespeichert = "Datei gespeichert";
+
+// Appends ".csv" unless the exact, case-sensitive text ".csv" stands anywhere
+// in the name, folders included: "liste" -> "liste.csv", "liste.CSV" ->
+// "liste.CSV.csv", "/daten.csv/liste" unchanged.
+std::string speicherName(std::string_view gewaehlt);
+
+// One entry line as a file line (without line end). A 29-byte line is split
+// at its " / " after the identifier, so a '/' in the identifier and its
+// leading spaces survive: the identifier is written whole (nothing when it is
+// all spaces), then ';', then the description without its trailing bytes 0
+// to 32. "DB0XY  / Nordhafen           " -> "DB0XY ;Nordhafen".
+// Any other line: trimmed of bytes 0 to 32 at both ends, its first '/' and
+// the byte on each side of it become ';'; with no '/' at all the line becomes
+// ';' + the trimmed text, so the file still loads.
+std::string dateiZeile(std::string_view eintragsZeile);
+
+// The whole file: each line CR LF terminated.
+std::string dateiInhalt(const std::vector<std::string>& eintragsZeilen);
+
+// Writes the list under speicherName(gewaehlt), replacing any file of that
+// name in one step, and returns the name used. Throws IoFehler; the old file
+// is then untouched.
+std::string speichereRelaisliste(Dateisystem& dateisystem, std::string_view gewaehlt,
+                                 const std::vector<std::string>& eintragsZeilen);
+
+}  // namespace varnok
