@@ -5,6 +5,7 @@
 #include "eeprom.h"
 #include "geraeteangabe.h"
 #include "port.h"
+#include "uhr.h"
 
 namespace varnok {
 
