@@ -1,0 +1,174 @@
+#include "eeprom24c256.h"
+
+namespace varnok {
+
+namespace {
+constexpr std::uint8_t Steuerbyte = 0xA0;  // 1010, A2 A1 A0 = 000
+constexpr std::uint16_t AdressMaske = 0x7FFF;
+constexpr std::uint16_t SeitenMaske = Eeprom24c256::SeitenGroesse - 1;
+}  // namespace
+
+Eeprom24c256::Eeprom24c256(const Speicher& inhalt) : speicher_(inhalt) {}
+
+bool Eeprom24c256::leitungen(bool scl, bool sda, std::uint64_t mikros)
+{
+    zeit(mikros);
+    const bool sclAlt = scl_;
+    const bool sdaAlt = sda_;
+    scl_ = scl;
+    sda_ = sda;
+
+    if (scl != sclAlt) {
+        // A clock edge; an SDA change in the same instant is data, not START/STOP.
+        if (scl)
+            steigend(sda);
+        else
+            fallend();
+    } else if (scl && sda != sdaAlt) {
+        if (sda)
+            stop(mikros);
+        else
+            start();
+    }
+    return sdaTief_;
+}
+
+void Eeprom24c256::zeit(std::uint64_t mikros)
+{
+    if (schreibt_ && mikros >= schreibEnde_)
+        beendeSchreibzyklus();
+}
+
+void Eeprom24c256::beendeSchreibzyklus()
+{
+    if (!schreibt_)
+        return;
+    for (int i = 0; i < SeitenGroesse; ++i) {
+        if (seiteBelegt_[i])
+            speicher_[seitenBasis_ + i] = seite_[i];
+    }
+    seiteBelegt_.reset();
+    schreibt_ = false;
+    ++schreibzyklen_;
+}
+
+void Eeprom24c256::start()
+{
+    // A START in the middle of a write throws the page away.
+    if (!schreibt_)
+        seiteBelegt_.reset();
+    sdaTief_ = false;
+    phase_ = Phase::Empfangen;
+    rolle_ = Rolle::Steuerbyte;
+    bits_ = 0;
+    schiebe_ = 0;
+}
+
+void Eeprom24c256::stop(std::uint64_t mikros)
+{
+    if (!schreibt_ && rolle_ == Rolle::Daten && seiteBelegt_.any()) {
+        schreibt_ = true;
+        schreibEnde_ = mikros + SchreibzyklusMikros;
+    }
+    sdaTief_ = false;
+    phase_ = Phase::Ruhe;
+    rolle_ = Rolle::Steuerbyte;
+}
+
+void Eeprom24c256::steigend(bool sda)
+{
+    switch (phase_) {
+    case Phase::Empfangen:
+        schiebe_ = static_cast<std::uint8_t>((schiebe_ << 1) | (sda ? 1 : 0));
+        if (++bits_ == 8)
+            byteEmpfangen();
+        break;
+    case Phase::MasterAntwort:
+        // SDA low in the ninth clock asks for the next byte; high ends the read.
+        phase_ = sda ? Phase::Ruhe : Phase::Weiter;
+        break;
+    default:
+        break;
+    }
+}
+
+void Eeprom24c256::fallend()
+{
+    switch (phase_) {
+    case Phase::QuittungFolgt:
+        sdaTief_ = true;
+        phase_ = Phase::Quittieren;
+        break;
+    case Phase::Quittieren:
+        sdaTief_ = false;
+        if (rolle_ == Rolle::Lesen) {
+            ladeByte();
+        } else {
+            phase_ = Phase::Empfangen;
+            bits_ = 0;
+            schiebe_ = 0;
+        }
+        break;
+    case Phase::Senden:
+        if (bits_ < 8) {
+            sdaTief_ = (schiebe_ & (0x80 >> bits_)) == 0;
+            ++bits_;
+        } else {
+            sdaTief_ = false;
+            phase_ = Phase::MasterAntwort;
+        }
+        break;
+    case Phase::Weiter:
+        ladeByte();
+        break;
+    default:
+        break;
+    }
+}
+
+void Eeprom24c256::byteEmpfangen()
+{
+    const std::uint8_t b = schiebe_;
+    phase_ = Phase::QuittungFolgt;
+    switch (rolle_) {
+    case Rolle::Steuerbyte:
+        // Busy with a write cycle, the device does not even answer its own address.
+        if ((b & 0xFE) != Steuerbyte || schreibt_) {
+            phase_ = Phase::Ruhe;
+            return;
+        }
+        rolle_ = (b & 1) ? Rolle::Lesen : Rolle::AdresseHoch;
+        break;
+    case Rolle::AdresseHoch:
+        adresseHoch_ = b;
+        rolle_ = Rolle::AdresseNieder;
+        break;
+    case Rolle::AdresseNieder:
+        zaehler_ = static_cast<std::uint16_t>(((adresseHoch_ << 8) | b) & AdressMaske);
+        seitenBasis_ = static_cast<std::uint16_t>(zaehler_ & ~SeitenMaske);
+        seiteBelegt_.reset();
+        rolle_ = Rolle::Daten;
+        break;
+    case Rolle::Daten: {
+        const int offset = zaehler_ & SeitenMaske;
+        seite_[offset] = b;
+        seiteBelegt_.set(offset);
+        // The counter rolls over inside the page, never into the next one.
+        zaehler_ = static_cast<std::uint16_t>(seitenBasis_ | ((zaehler_ + 1) & SeitenMaske));
+        break;
+    }
+    case Rolle::Lesen:
+        break;
+    }
+}
+
+void Eeprom24c256::ladeByte()
+{
+    schiebe_ = speicher_[zaehler_];
+    zaehler_ = static_cast<std::uint16_t>((zaehler_ + 1) & AdressMaske);
+    sdaTief_ = (schiebe_ & 0x80) == 0;
+    bits_ = 1;
+    phase_ = Phase::Senden;
+}
+
+}  // namespace varnok

@@ -1,0 +1,87 @@
+#include "simspeicher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include "dateigrund.h"
+
+namespace varnok {
+
+namespace {
+constexpr qint64 Groesse = Eeprom24c256::Groesse;
+}  // namespace
+
+SimSpeicher::SimSpeicher(const QString& pfad) : pfad_(pfad)
+{
+    inhalt_.fill(0xFF);
+    const QFileInfo info(pfad_);
+    if (info.isDir())
+        fehler(QStringLiteral("ist ein Ordner"));
+
+    const QFileInfo ordner(info.absolutePath());
+    if (!ordner.exists())
+        fehler(QStringLiteral("der Ordner %1 existiert nicht").arg(ordner.filePath()));
+    if (!ordner.isDir())
+        fehler(QStringLiteral("%1 ist kein Ordner").arg(ordner.filePath()));
+
+    if (info.exists()) {
+        lade();
+        pruefeSchreibbar();
+    } else {
+        speichere(inhalt_);
+    }
+}
+
+void SimSpeicher::fehler(const QString& grund) const
+{
+    throw SimFehler(QStringLiteral("Simulator-Datei %1: %2")
+                        .arg(QDir::toNativeSeparators(pfad_), grund)
+                        .toStdString());
+}
+
+void SimSpeicher::lade()
+{
+    QFile datei(pfad_);
+    if (!datei.open(QIODevice::ReadOnly))
+        fehler(QStringLiteral("kann nicht gelesen werden, ") + dateiGrund(datei));
+    const qint64 groesse = datei.size();
+    if (groesse != Groesse)
+        fehler(QStringLiteral("falsche Größe (%1 Bytes statt %2)").arg(groesse).arg(Groesse));
+    const qint64 gelesen = datei.read(reinterpret_cast<char*>(inhalt_.data()), Groesse);
+    if (gelesen != Groesse)
+        fehler(QStringLiteral("kann nicht gelesen werden, ") + dateiGrund(datei));
+}
+
+void SimSpeicher::pruefeSchreibbar() const
+{
+    // Append without writing leaves the file as it is but needs write access.
+    QFile datei(pfad_);
+    if (!datei.open(QIODevice::WriteOnly | QIODevice::Append))
+        fehler(QStringLiteral("kann nicht geschrieben werden, ") + dateiGrund(datei));
+    datei.close();
+
+    // Saving replaces the file through a new one beside it.
+    QTemporaryFile probe(QFileInfo(pfad_).absolutePath() + QStringLiteral("/.varnok-probe-XXXXXX"));
+    if (!probe.open())
+        fehler(QStringLiteral("im Ordner kann keine Datei angelegt werden, ") + dateiGrund(probe));
+}
+
+void SimSpeicher::speichere(const Eeprom24c256::Speicher& inhalt)
+{
+    QSaveFile datei(pfad_);
+    if (!datei.open(QIODevice::WriteOnly))
+        fehler(QStringLiteral("kann nicht geschrieben werden, ") + dateiGrund(datei));
+    if (datei.write(reinterpret_cast<const char*>(inhalt.data()), Groesse) != Groesse) {
+        const QString warum = dateiGrund(datei);
+        datei.cancelWriting();
+        fehler(QStringLiteral("kann nicht geschrieben werden, ") + warum);
+    }
+    if (!datei.commit())
+        fehler(QStringLiteral("kann nicht geschrieben werden, ") + dateiGrund(datei));
+    inhalt_ = inhalt;
+}
+
+}  // namespace varnok

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+#include "eeprom24c256.h"
+
+namespace varnok {
+
+// The simulator could not use its memory file; what() names the file and the
+// reason (UTF-8, German).
+class SimFehler : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The simulated device's memory on disk: exactly 32,768 raw bytes, kept
+// across runs. Replaced as a whole, so a crash never leaves half a file.
+class SimSpeicher {
+public:
+    // Reads the file, or creates it as an erased device (all 0xFF), and checks
+    // that it can be written later. Throws SimFehler; the file stays untouched.
+    explicit SimSpeicher(const QString& pfad);
+
+    const QString& pfad() const { return pfad_; }
+    const Eeprom24c256::Speicher& inhalt() const { return inhalt_; }
+
+    // Throws SimFehler; the file then keeps its old contents.
+    void speichere(const Eeprom24c256::Speicher& inhalt);
+
+private:
+    [[noreturn]] void fehler(const QString& grund) const;
+    void lade();
+    void pruefeSchreibbar() const;
+
+    QString pfad_;
+    Eeprom24c256::Speicher inhalt_{};
+};
+
+}  // namespace varnok
