@@ -16,12 +16,12 @@ public:
     virtual std::size_t lies(char* ziel, std::size_t max) = 0;
 };
 
-// What loading and saving need of the file system, so that tests can stand
+// The file layer: what loading and saving need of the file system, so that tests can stand
 // in a full disk or a failing read. Names are byte strings as the system
 // takes them (QFile::encodeName of what a dialog returned).
-class Dateisystem {
+class Dateischicht {
 public:
-    virtual ~Dateisystem() = default;
+    virtual ~Dateischicht() = default;
     // Throws IoFehler when the file cannot be opened (a folder included).
     virtual std::unique_ptr<Lesequelle> oeffneZumLesen(const std::string& name) = 0;
     // Replaces the file `name` by `inhalt` in one step: on failure the file

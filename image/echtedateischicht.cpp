@@ -1,4 +1,4 @@
-#include "image/echtesdateisystem.h"
+#include "image/echtedateischicht.h"
 
 #include "image/iofehler.h"
 
@@ -52,7 +52,7 @@ int schreibCode(int e, QFileDevice::FileError fehler)
 
 }  // namespace
 
-std::unique_ptr<Lesequelle> EchtesDateisystem::oeffneZumLesen(const std::string& name)
+std::unique_ptr<Lesequelle> EchteDateischicht::oeffneZumLesen(const std::string& name)
 {
     int fd;
     do {
@@ -70,7 +70,7 @@ std::unique_ptr<Lesequelle> EchtesDateisystem::oeffneZumLesen(const std::string&
     return quelle;
 }
 
-void EchtesDateisystem::schreibeErsetzend(const std::string& name, std::string_view inhalt)
+void EchteDateischicht::schreibeErsetzend(const std::string& name, std::string_view inhalt)
 {
     // QSaveFile refuses a folder without an errno.
     struct stat st {};

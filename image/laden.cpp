@@ -16,9 +16,9 @@ std::string Ladeergebnis::fehlertext() const
     return {};
 }
 
-int zaehleZeilen(Dateisystem& dateisystem, const std::string& name)
+int zaehleZeilen(Dateischicht& dateischicht, const std::string& name)
 {
-    auto quelle = dateisystem.oeffneZumLesen(name);
+    auto quelle = dateischicht.oeffneZumLesen(name);
     ZeilenLeser leser(*quelle);
     int n = 0;
     while (!leser.eof()) {
@@ -33,10 +33,10 @@ bool passtInsEeprom(int zeilen)
     return static_cast<long>(SatzLaenge) * zeilen + SatzLaenge + 1 <= EepromGroesse;
 }
 
-Ladeergebnis DateiinSG(Dateisystem& dateisystem, const std::string& name, Puffer& puffer,
+Ladeergebnis DateiinSG(Dateischicht& dateischicht, const std::string& name, Puffer& puffer,
                        LadeBeobachter& beobachter)
 {
-    auto quelle = dateisystem.oeffneZumLesen(name);
+    auto quelle = dateischicht.oeffneZumLesen(name);
     ZeilenLeser leser(*quelle);
     leere(puffer);
     beobachter.listeLeeren();
@@ -63,15 +63,15 @@ Ladeergebnis DateiinSG(Dateisystem& dateisystem, const std::string& name, Puffer
     return {Ladeergebnis::Art::Geladen, k};
 }
 
-Ladeergebnis ladeRelaisliste(Dateisystem& dateisystem, const std::string& name, Puffer& puffer,
+Ladeergebnis ladeRelaisliste(Dateischicht& dateischicht, const std::string& name, Puffer& puffer,
                              LadeBeobachter& beobachter)
 {
     beobachter.zaehlenBeginnt();
-    const int n = zaehleZeilen(dateisystem, name);
+    const int n = zaehleZeilen(dateischicht, name);
     beobachter.zaehlenEndet();
     if (!passtInsEeprom(n))
         return {Ladeergebnis::Art::ZuGross, 0};
-    return DateiinSG(dateisystem, name, puffer, beobachter);
+    return DateiinSG(dateischicht, name, puffer, beobachter);
 }
 
 std::string eingelesenText(int eintraege)

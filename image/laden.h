@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/dateisystem.h"
+#include "image/dateischicht.h"
 #include "image/puffer.h"
 
 #include <string>
@@ -59,7 +59,7 @@ struct Ladeergebnis {
 };
 
 // Counts the lines as the loader will read them. Throws IoFehler.
-int zaehleZeilen(Dateisystem& dateisystem, const std::string& name);
+int zaehleZeilen(Dateischicht& dateischicht, const std::string& name);
 bool passtInsEeprom(int zeilen);
 
 // Reads the file into the list and the image: opens it, then clears the
@@ -67,12 +67,12 @@ bool passtInsEeprom(int zeilen);
 // k. On a format error the entries read so far stay. Throws IoFehler; when
 // opening fails nothing has changed, a later read failure leaves the lines
 // read before it.
-Ladeergebnis DateiinSG(Dateisystem& dateisystem, const std::string& name, Puffer& puffer,
+Ladeergebnis DateiinSG(Dateischicht& dateischicht, const std::string& name, Puffer& puffer,
                        LadeBeobachter& beobachter);
 
 // The whole load of a chosen file: count, refuse a file that is too large
 // (list and image unchanged), otherwise DateiinSG.
-Ladeergebnis ladeRelaisliste(Dateisystem& dateisystem, const std::string& name, Puffer& puffer,
+Ladeergebnis ladeRelaisliste(Dateischicht& dateischicht, const std::string& name, Puffer& puffer,
                              LadeBeobachter& beobachter);
 
 // The status line after a load: "12 Relais eingelesen".

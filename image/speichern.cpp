@@ -73,11 +73,11 @@ std::string dateiInhalt(const std::vector<std::string>& eintragsZeilen)
     return inhalt;
 }
 
-std::string speichereRelaisliste(Dateisystem& dateisystem, std::string_view gewaehlt,
+std::string speichereRelaisliste(Dateischicht& dateischicht, std::string_view gewaehlt,
                                  const std::vector<std::string>& eintragsZeilen)
 {
     std::string name = speicherName(gewaehlt);
-    dateisystem.schreibeErsetzend(name, dateiInhalt(eintragsZeilen));
+    dateischicht.schreibeErsetzend(name, dateiInhalt(eintragsZeilen));
     return name;
 }
 

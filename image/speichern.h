@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/dateisystem.h"
+#include "image/dateischicht.h"
 
 #include <string>
 #include <string_view>
@@ -32,7 +32,7 @@ std::string dateiInhalt(const std::vector<std::string>& eintragsZeilen);
 // Writes the list under speicherName(gewaehlt), replacing any file of that
 // name in one step, and returns the name used. Throws IoFehler; the old file
 // is then untouched.
-std::string speichereRelaisliste(Dateisystem& dateisystem, std::string_view gewaehlt,
+std::string speichereRelaisliste(Dateischicht& dateischicht, std::string_view gewaehlt,
                                  const std::vector<std::string>& eintragsZeilen);
 
 }  // namespace varnok

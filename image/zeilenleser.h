@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/dateisystem.h"
+#include "image/dateischicht.h"
 
 #include <string>
 #include <vector>
