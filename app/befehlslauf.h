@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "hauptunit.h"
 #include "i2c/fortschritt.h"

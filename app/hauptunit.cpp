@@ -39,12 +39,11 @@ QFont listenSchrift()
 
 }  // namespace
 
-TFrmMain::TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, TAboutBox* aboutBox,
-                   varnok::Dateischicht& dateien, QWidget* parent)
+TFrmMain::TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, varnok::Dateischicht& dateien,
+                   QWidget* parent)
     : QMainWindow(parent),
       eeprom_(eeprom),
       geraeteFehler_(std::move(geraeteFehler)),
-      aboutBox_(aboutBox),
       dateien_(dateien),
       Puffer_(std::make_unique<varnok::Puffer>())
 {
@@ -198,7 +197,8 @@ void TFrmMain::Exit1Click()
 
 void TFrmMain::Info1Click()
 {
-    aboutBox_->exec();
+    if (aboutBox_)
+        aboutBox_->exec();
 }
 
 void TFrmMain::closeEvent(QCloseEvent* ereignis)

@@ -29,9 +29,12 @@ class TFrmMain : public QMainWindow
 public:
     // `eeprom` may be null when the device could not be opened; bus commands
     // then report `geraeteFehler`.
-    TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, TAboutBox* aboutBox,
-             varnok::Dateischicht& dateien, QWidget* parent = nullptr);
+    TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, varnok::Dateischicht& dateien,
+             QWidget* parent = nullptr);
     ~TFrmMain() override;
+
+    // The About box is created after the main window, as the program entry does it.
+    void setzeAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
 
     // Controls, named as the user knows them.
     QListWidget* LB = nullptr;
@@ -89,7 +92,7 @@ private:
 
     varnok::Eeprom* eeprom_;
     QString geraeteFehler_;
-    TAboutBox* aboutBox_;
+    TAboutBox* aboutBox_ = nullptr;
     varnok::Dateischicht& dateien_;
     std::unique_ptr<varnok::Puffer> Puffer_;
     QString Dateiname;

@@ -4,27 +4,10 @@
 #include <string>
 
 #include "busfehler.h"
+#include "sicherung.h"
 
 namespace varnok {
 
-namespace {
-// Runs a bus command and makes its result durable; after a failure what did
-// reach the device is kept too, but the command's own error is the one reported.
-template <typename Befehl>
-void mitSicherung(Eeprom& eeprom, Befehl befehl)
-{
-    try {
-        befehl();
-    } catch (...) {
-        try {
-            eeprom.sichere();
-        } catch (...) {
-        }
-        throw;
-    }
-    eeprom.sichere();
-}
-}  // namespace
 
 void uebertrage(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt)
 {

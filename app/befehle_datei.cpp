@@ -1,0 +1,104 @@
+// The two file commands of the window: load a relay list and save the list.
+#include <QFile>
+#include <QFileDialog>
+#include <optional>
+
+#include "befehlslauf.h"
+#include "image/ansi.h"
+#include "image/iofehler.h"
+#include "image/laden.h"
+#include "image/speichern.h"
+#include "sanduhr.h"
+
+namespace {
+
+QString gewaehlteDatei(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+// Fills the list box as the loader reads, and keeps the window alive.
+class Listenfueller final : public varnok::LadeBeobachter
+{
+public:
+    explicit Listenfueller(TFrmMain& fenster) : fenster_(fenster) {}
+
+    void zaehlenBeginnt() override { sanduhr_.emplace(); }
+    void zaehlenEndet() override
+    {
+        sanduhr_.reset();
+        fenster_.verarbeiteNachrichten();
+    }
+    void listeLeeren() override { fenster_.LB->clear(); }
+    void zeileAnfuegen(const std::string& zeile) override { fenster_.LB->addItem(varnok::ansiZuText(zeile)); }
+    void verarbeiteNachrichten() override { fenster_.verarbeiteNachrichten(); }
+
+private:
+    TFrmMain& fenster_;
+    std::optional<Sanduhr> sanduhr_;
+};
+
+void TFrmMain::LeseDateiDirClick()
+{
+    FormActivate();
+    if (befehlLaeuft())
+        return;
+    Lauf lauf(*this, Befehl::Laden);
+    const QString gewaehlt = gewaehlteDatei(*OpenDialog1);
+    if (gewaehlt.isEmpty())
+        return;
+    Dateiname = gewaehlt;
+    setzeStatus(Dateiname);
+    DateiinSG(Dateiname);
+}
+
+void TFrmMain::DateiinSG(const QString& name)
+{
+    varnok::Ladeergebnis ergebnis;
+    try {
+        Listenfueller fueller(*this);
+        ergebnis = varnok::ladeRelaisliste(dateien_, QFile::encodeName(name).toStdString(), *Puffer_, fueller);
+    } catch (const varnok::IoFehler& e) {
+        zeigeIoFehler(e.code());
+        return;
+    }
+    if (!ergebnis.ok()) {
+        zeigeFehler(QString::fromStdString(ergebnis.fehlertext()));
+        return;
+    }
+    setzeStatus(QString::fromStdString(varnok::eingelesenText(LB->count())));
+    BT_Move->setEnabled(true);
+    Dateispeichernals->setEnabled(true);
+    SchreibeDateiinEEPROM->setEnabled(true);
+}
+
+void TFrmMain::DateispeichernalsClick()
+{
+    FormActivate();
+    if (befehlLaeuft())
+        return;
+    Lauf lauf(*this, Befehl::Speichern);
+    const QString gewaehlt = gewaehlteDatei(*FSave);
+    if (gewaehlt.isEmpty())
+        return;
+
+    std::vector<std::string> zeilen;
+    zeilen.reserve(static_cast<std::size_t>(LB->count()));
+    for (int i = 0; i < LB->count(); ++i)
+        zeilen.push_back(varnok::textZuAnsi(LB->item(i)->text()));
+
+    Sanduhr sanduhr;
+    try {
+        varnok::speichereRelaisliste(dateien_, QFile::encodeName(gewaehlt).toStdString(), zeilen);
+    } catch (const varnok::IoFehler& e) {
+        sanduhr.beende();
+        zeigeIoFehler(e.code());
+        return;
+    }
+    setzeStatus(QString::fromUtf8(varnok::DateiGespeichert));
+    sanduhr.beende();
+}

@@ -1,0 +1,284 @@
+#include "kommandozeile.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+
+#include "i2c/busfehler.h"
+#include "i2c/schnell.h"
+#include "i2c/uebertragung.h"
+#include "image/ansi.h"
+#include "image/dekodierung.h"
+#include "image/echtedateischicht.h"
+#include "image/iofehler.h"
+#include "image/laden.h"
+#include "image/speichern.h"
+
+namespace {
+
+// Status texts on stderr, overwriting each other, when a person watches.
+class TerminalFortschritt final : public varnok::Fortschritt
+{
+public:
+    TerminalFortschritt(std::ostream& aus, bool sichtbar) : aus_(aus), sichtbar_(sichtbar) {}
+    ~TerminalFortschritt() override
+    {
+        if (sichtbar_ && geschrieben_)
+            aus_ << "\n" << std::flush;
+    }
+    void maximum(int) override {}
+    void status(const std::string& text) override
+    {
+        if (!sichtbar_)
+            return;
+        aus_ << "\r\033[K" << text << std::flush;
+        geschrieben_ = true;
+    }
+    void position(int) override {}
+    void verarbeiteNachrichten() override {}
+
+private:
+    std::ostream& aus_;
+    bool sichtbar_;
+    bool geschrieben_ = false;
+};
+
+class Befehlszeile
+{
+public:
+    Befehlszeile(CliUmgebung& umgebung, QCommandLineParser& parser, const Geraetewahl& wahl)
+        : u_(umgebung), parser_(parser), wahl_(wahl)
+    {
+    }
+
+    int fuehreAus(const QStringList& argumente);
+
+private:
+    int check(const QString& liste);
+    int write(const QString& liste, bool schnell);
+    int read(const QString& ausgabe);
+    int dump(const QString& ausgabe);
+    int verify(const QString& liste);
+
+    // Loads as the window's command does; false after reporting a refusal.
+    bool lade(const QString& liste, varnok::Puffer& bild, varnok::ListenSammler& sammler);
+    varnok::Eeprom* geraet();
+    int meldeFehler(const std::string& text);
+    void druckeZeilen(const std::vector<std::string>& zeilen);
+    static std::string name(const QString& pfad) { return QFile::encodeName(pfad).toStdString(); }
+
+    CliUmgebung& u_;
+    QCommandLineParser& parser_;
+    const Geraetewahl& wahl_;
+    std::unique_ptr<varnok::Geraet> geraet_;
+};
+
+int Befehlszeile::meldeFehler(const std::string& text)
+{
+    u_.fehler << text << "\n";
+    return 1;
+}
+
+void Befehlszeile::druckeZeilen(const std::vector<std::string>& zeilen)
+{
+    for (const auto& zeile : zeilen)
+        u_.aus << varnok::ansiZuText(zeile).toStdString() << "\n";
+}
+
+bool Befehlszeile::lade(const QString& liste, varnok::Puffer& bild, varnok::ListenSammler& sammler)
+{
+    varnok::leere(bild);
+    try {
+        const auto ergebnis = varnok::ladeRelaisliste(u_.dateien, name(liste), bild, sammler);
+        if (ergebnis.ok())
+            return true;
+        meldeFehler(ergebnis.fehlertext());
+    } catch (const varnok::IoFehler& e) {
+        meldeFehler(e.what());
+    }
+    return false;
+}
+
+varnok::Eeprom* Befehlszeile::geraet()
+{
+    auto ergebnis = wahl_.oeffne(parser_, u_.uhr);
+    if (!ergebnis.geraet) {
+        meldeFehler(ergebnis.fehler.toStdString());
+        return nullptr;
+    }
+    geraet_ = std::move(ergebnis.geraet);
+    return &geraet_->eeprom();
+}
+
+int Befehlszeile::check(const QString& liste)
+{
+    auto bild = std::make_unique<varnok::Puffer>();
+    varnok::ListenSammler sammler;
+    if (!lade(liste, *bild, sammler))
+        return 1;
+    druckeZeilen(sammler.zeilen);
+    u_.aus << varnok::eingelesenText(static_cast<int>(sammler.zeilen.size())) << "\n";
+    return 0;
+}
+
+int Befehlszeile::write(const QString& liste, bool schnell)
+{
+    auto bild = std::make_unique<varnok::Puffer>();
+    varnok::ListenSammler sammler;
+    if (!lade(liste, *bild, sammler))
+        return 1;
+    auto* eeprom = geraet();
+    if (!eeprom)
+        return 1;
+    const int m = static_cast<int>(sammler.zeilen.size());
+    try {
+        TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
+        if (schnell)
+            varnok::uebertrageSchnell(*eeprom, *bild, m, fortschritt);
+        else
+            varnok::uebertrage(*eeprom, *bild, m, fortschritt);
+    } catch (const std::exception& e) {
+        return meldeFehler(e.what());
+    }
+    u_.aus << (schnell ? varnok::BeschriebenUndGeprueft : "EEPROM beschrieben!") << "\n";
+    return 0;
+}
+
+int Befehlszeile::read(const QString& ausgabe)
+{
+    auto* eeprom = geraet();
+    if (!eeprom)
+        return 1;
+    auto bild = std::make_unique<varnok::Puffer>();
+    varnok::leere(*bild);
+    try {
+        TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
+        varnok::liesZurueck(*eeprom, *bild, fortschritt);
+        const auto zeilen = varnok::dekodiere(*bild);
+        if (ausgabe.isEmpty()) {
+            druckeZeilen(zeilen);
+            return 0;
+        }
+        varnok::speichereRelaisliste(u_.dateien, name(ausgabe), zeilen);
+    } catch (const std::exception& e) {
+        return meldeFehler(e.what());
+    }
+    u_.aus << varnok::DateiGespeichert << "\n";
+    return 0;
+}
+
+int Befehlszeile::dump(const QString& ausgabe)
+{
+    auto* eeprom = geraet();
+    if (!eeprom)
+        return 1;
+    auto bild = std::make_unique<varnok::Puffer>();
+    try {
+        TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
+        varnok::liesZurueck(*eeprom, *bild, fortschritt);
+        u_.dateien.schreibeErsetzend(name(ausgabe),
+                                     std::string_view(reinterpret_cast<const char*>(bild->data()),
+                                                      varnok::EepromGroesse));
+    } catch (const std::exception& e) {
+        return meldeFehler(e.what());
+    }
+    return 0;
+}
+
+int Befehlszeile::verify(const QString& liste)
+{
+    auto bild = std::make_unique<varnok::Puffer>();
+    varnok::ListenSammler sammler;
+    if (!lade(liste, *bild, sammler))
+        return 1;
+    auto* eeprom = geraet();
+    if (!eeprom)
+        return 1;
+    try {
+        TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
+        const auto abweichung =
+            varnok::ersteAbweichung(*eeprom, *bild, static_cast<int>(sammler.zeilen.size()), fortschritt);
+        if (abweichung)
+            return meldeFehler(varnok::abweichungsText(*abweichung));
+    } catch (const std::exception& e) {
+        return meldeFehler(e.what());
+    }
+    return 0;
+}
+
+int Befehlszeile::fuehreAus(const QStringList& argumente)
+{
+    const QStringList positionen = parser_.positionalArguments();
+    const QString befehl = positionen.value(0);
+    const QString ausgabe = parser_.value(QStringLiteral("o"));
+    const auto falsch = [&](const char* wie) {
+        return meldeFehler(std::string("Aufruf: varnok-cli ") + wie + " (siehe --help)");
+    };
+    Q_UNUSED(argumente);
+
+    if (befehl == QLatin1String("check"))
+        return positionen.size() == 2 ? check(positionen[1]) : falsch("check LISTE");
+    if (befehl == QLatin1String("write"))
+        return positionen.size() == 2 ? write(positionen[1], parser_.isSet(QStringLiteral("fast")))
+                                      : falsch("write [--fast] LISTE");
+    if (befehl == QLatin1String("read"))
+        return positionen.size() == 1 ? read(ausgabe) : falsch("read [-o LISTE]");
+    if (befehl == QLatin1String("dump"))
+        return positionen.size() == 1 && !ausgabe.isEmpty() ? dump(ausgabe) : falsch("dump -o ABBILD");
+    if (befehl == QLatin1String("verify"))
+        return positionen.size() == 2 ? verify(positionen[1]) : falsch("verify LISTE");
+    if (befehl.isEmpty())
+        return falsch("BEFEHL ...");
+    return meldeFehler("Unbekannter Befehl \"" + befehl.toStdString() +
+                       "\"; möglich sind check, write, read, dump und verify.");
+}
+
+}  // namespace
+
+int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Varnok überträgt die Relaisliste in das serielle EEPROM.\n\n"
+        "Befehle:\n"
+        "  check LISTE          Liste laden und die Einträge zeigen\n"
+        "  write [--fast] LISTE Liste laden und in das EEPROM schreiben\n"
+        "  read [-o LISTE]      EEPROM auslesen; Einträge zeigen oder als Liste speichern\n"
+        "  dump -o ABBILD       EEPROM auslesen und die 32768 Bytes roh speichern\n"
+        "  verify LISTE         EEPROM mit der Liste vergleichen"));
+    const QCommandLineOption hilfe = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    Geraetewahl wahl;
+    wahl.fuegeHinzu(parser);
+    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
+                      QStringLiteral("Zieldatei für read und dump."),
+                      QStringLiteral("DATEI")});
+    parser.addOption({QStringLiteral("fast"),
+                      QStringLiteral("write: seitenweise schreiben und danach prüfen.")});
+    parser.addPositionalArgument(QStringLiteral("befehl"),
+                                 QStringLiteral("check, write, read, dump oder verify"));
+
+    if (!parser.parse(argumente)) {
+        umgebung.fehler << parser.errorText().toStdString() << "\n";
+        return 1;
+    }
+    if (parser.isSet(hilfe)) {
+        umgebung.aus << parser.helpText().toStdString();
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        umgebung.aus << "varnok-cli 1.0\n";
+        return 0;
+    }
+    Befehlszeile zeile(umgebung, parser, wahl);
+    return zeile.fuehreAus(argumente);
+}
+
+int varnokCli(const QStringList& argumente, const Geraetewahl::UhrFabrik& uhr)
+{
+    varnok::EchteDateischicht dateien;
+    CliUmgebung umgebung{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, uhr, dateien};
+    return varnokCli(argumente, umgebung);
+}
