@@ -1,0 +1,278 @@
+#include "image/laden.h"
+
+#include <gtest/gtest.h>
+
+#include "image/eintrag.h"
+#include "image/iofehler.h"
+#include "image_testdateischicht.h"
+
+#include <string>
+#include <vector>
+
+namespace varnok {
+namespace {
+
+using std::string_literals::operator""s;
+using Art = Ladeergebnis::Art;
+
+// Keeps what the window would see, in order.
+class Protokoll final : public ListenSammler {
+public:
+    void zaehlenBeginnt() override { ereignisse.push_back("zaehlen"); }
+    void zaehlenEndet() override { ereignisse.push_back("gezaehlt"); }
+    void listeLeeren() override
+    {
+        ListenSammler::listeLeeren();
+        ereignisse.push_back("leeren");
+    }
+    void zeileAnfuegen(const std::string& z) override
+    {
+        ListenSammler::zeileAnfuegen(z);
+        ereignisse.push_back("zeile");
+    }
+    void verarbeiteNachrichten() override { ereignisse.push_back("nachrichten"); }
+
+    std::vector<std::string> ereignisse;
+};
+
+std::string zeilen(int n)
+{
+    std::string inhalt;
+    for (int i = 0; i < n; ++i)
+        inhalt += "K" + std::to_string(i) + ";B\r\n";
+    return inhalt;
+}
+
+class Laden : public ::testing::Test {
+protected:
+    Ladeergebnis lade(const std::string& inhalt)
+    {
+        dateien.dateien["liste.csv"] = inhalt;
+        return ladeRelaisliste(dateien, "liste.csv", puffer, liste);
+    }
+
+    // A list and image from an earlier load, to see what a failure keeps.
+    void vorherGeladen()
+    {
+        ASSERT_TRUE(lade("alt;Alte Liste\r\nalt2;x\r\n").ok());
+        vorherPuffer = puffer;
+        vorherListe = liste.zeilen;
+        liste.ereignisse.clear();
+    }
+
+    std::string satz(int k) const
+    {
+        return std::string(puffer.begin() + 26 * k, puffer.begin() + 26 * (k + 1));
+    }
+
+    test::TestDateischicht dateien;
+    Puffer puffer = test::geleert();
+    Protokoll liste;
+    Puffer vorherPuffer{};
+    std::vector<std::string> vorherListe;
+};
+
+TEST_F(Laden, ZeileWirdEintragUndSatz)
+{
+    const auto ergebnis = lade("db0xy;Nordhafen\r\n");
+    EXPECT_TRUE(ergebnis.ok());
+    EXPECT_EQ(ergebnis.eintraege, 1);
+    EXPECT_EQ(ergebnis.fehlertext(), "");
+    EXPECT_EQ(liste.zeilen, std::vector<std::string>{"DB0XY  / Nordhafen           "});
+    EXPECT_EQ(satz(0), "DB0XY\0Nordhafen           "s);
+    EXPECT_EQ(satz(1).substr(0, 6), Endesatz);
+}
+
+TEST_F(Laden, ZeilenDerBeispiele)
+{
+    struct Fall {
+        std::string zeile;
+        std::string eintrag;
+    };
+    const Fall faelle[] = {
+        {";", "       /                     "},
+        {"abcdefgh;x", "ABCDEF / x                   "},
+        {"DB0XY;a;b", "DB0XY  / a;b                 "},
+        {"DB0XY;123456789012345678901234", "DB0XY  / 12345678901234567890"},
+        {"a;1\nb;2\nc;3\n", "A      / 1\nb;2\nc;3\n          "},  // LF-only file: one line
+        {"\xEF\xBB\xBFx;y", "\xEF\xBB\xBFX   / y                   "},   // BOM: three identifier bytes
+        {std::string(300, 'x') + ";fern", "XXXXXX / fern                "},  // ';' after byte 255
+        {"a;b\x1A" "c\r\nd", "A      / b                   "},
+    };
+    for (const auto& f : faelle) {
+        const auto ergebnis = lade(f.zeile);
+        ASSERT_TRUE(ergebnis.ok()) << f.zeile;
+        EXPECT_EQ(liste.zeilen, std::vector<std::string>{f.eintrag}) << f.zeile;
+    }
+}
+
+TEST_F(Laden, LeereDateiGibtNullEintraege)
+{
+    for (const auto& inhalt : {""s, "\x1A"s}) {
+        const auto ergebnis = lade(inhalt);
+        EXPECT_TRUE(ergebnis.ok());
+        EXPECT_EQ(ergebnis.eintraege, 0);
+        EXPECT_TRUE(liste.zeilen.empty());
+        EXPECT_EQ(eingelesenText(ergebnis.eintraege), "0 Relais eingelesen");
+        EXPECT_EQ(puffer, test::geleert());
+    }
+}
+
+TEST_F(Laden, NachrichtenNachJederZeileUndJedemSatz)
+{
+    lade("a;1\r\nb;2");
+    const std::vector<std::string> erwartet = {"zaehlen", "gezaehlt", "leeren", "nachrichten", "zeile",
+                                               "nachrichten", "nachrichten", "zeile", "nachrichten"};
+    EXPECT_EQ(liste.ereignisse, erwartet);
+    EXPECT_EQ(dateien.oeffnungen, 2);  // counted, then read again from the start
+}
+
+TEST_F(Laden, GroessenGrenze)
+{
+    vorherGeladen();
+    const auto zuGross = lade(zeilen(1260));
+    EXPECT_EQ(zuGross.art, Art::ZuGross);
+    EXPECT_EQ(zuGross.fehlertext(), "Datei ist zu groß!");
+    EXPECT_EQ(puffer, vorherPuffer);
+    EXPECT_EQ(liste.zeilen, vorherListe);
+    EXPECT_EQ(liste.ereignisse, (std::vector<std::string>{"zaehlen", "gezaehlt"}));
+
+    const auto passt = lade(zeilen(1259));
+    EXPECT_TRUE(passt.ok());
+    EXPECT_EQ(passt.eintraege, 1259);
+    EXPECT_EQ(liste.zeilen.back(), "K1258  / B                   ");
+    EXPECT_EQ(satz(1259).substr(0, 6), Endesatz);
+    EXPECT_EQ(eingelesenText(passt.eintraege), "1259 Relais eingelesen");
+    EXPECT_TRUE(passtInsEeprom(1259));
+    EXPECT_FALSE(passtInsEeprom(1260));
+}
+
+TEST_F(Laden, DateiDieNachDemZaehlenWaechstWirdNichtUeberDasGeraetHinausGeschrieben)
+{
+    dateien.dateien["liste.csv"] = zeilen(1300);
+    const auto ergebnis = DateiinSG(dateien, "liste.csv", puffer, liste);
+    EXPECT_EQ(ergebnis.art, Art::ZuGross);
+    EXPECT_EQ(ergebnis.eintraege, MaxZeilen);
+    EXPECT_EQ(liste.zeilen.size(), static_cast<std::size_t>(MaxZeilen));
+}
+
+struct Formatfehler {
+    std::string inhalt;
+    Art art;
+    const char* text;
+    int davor;  // entries that stay
+};
+
+class LadenFormat : public Laden, public ::testing::WithParamInterface<Formatfehler> {};
+
+TEST_P(LadenFormat, EintraegeDavorBleiben)
+{
+    vorherGeladen();
+    const auto& f = GetParam();
+    const auto ergebnis = lade(f.inhalt);
+    EXPECT_EQ(ergebnis.art, f.art);
+    EXPECT_EQ(ergebnis.fehlertext(), f.text);
+    EXPECT_EQ(ergebnis.eintraege, f.davor);
+    ASSERT_EQ(liste.zeilen.size(), static_cast<std::size_t>(f.davor));
+    // The old list is gone; the image holds the new records and then '#'.
+    for (int k = 0; k < f.davor; ++k)
+        EXPECT_EQ(liste.zeilen[static_cast<std::size_t>(k)].substr(0, 2), "K" + std::to_string(k));
+    EXPECT_EQ(satz(f.davor), std::string(26, '#'));
+    for (std::size_t i = 26 * static_cast<std::size_t>(f.davor); i < puffer.size(); ++i)
+        ASSERT_EQ(puffer[i], '#') << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, LadenFormat,
+    ::testing::Values(Formatfehler{zeilen(2) + "ohne Semikolon\r\n" + zeilen(1), Art::KeinCsvFormat,
+                                   "Datei ist nicht im CSV-Format!", 2},
+                      Formatfehler{zeilen(3) + "\r\n", Art::KeinCsvFormat, "Datei ist nicht im CSV-Format!", 3},
+                      Formatfehler{"\xEF\xBB\xBF", Art::KeinCsvFormat, "Datei ist nicht im CSV-Format!", 0},
+                      Formatfehler{zeilen(1) + "######;x\r\n" + zeilen(1), Art::KennungVerboten,
+                                   "Kennung ###### ist nicht erlaubt!", 1},
+                      Formatfehler{"######xy;x", Art::KennungVerboten, "Kennung ###### ist nicht erlaubt!", 0}));
+
+TEST_F(Laden, BinaerdateiGibtEinenFormatfehlerUndKeinenAbsturz)
+{
+    std::string binaer;
+    for (int i = 0; i < 4096; ++i)
+        binaer += static_cast<char>((i * 37 + 11) % 256 == 0x1A ? 0 : (i * 37 + 11) % 256);
+    const auto ergebnis = lade(binaer);
+    EXPECT_FALSE(ergebnis.ok());
+    EXPECT_FALSE(ergebnis.fehlertext().empty());
+}
+
+TEST_F(Laden, ZweiteDateiErsetztListeUndGanzesAbbild)
+{
+    ASSERT_TRUE(lade(zeilen(5)).ok());
+    ASSERT_TRUE(lade("neu;x").ok());
+    EXPECT_EQ(liste.zeilen, std::vector<std::string>{"NEU    / x                   "});
+    Puffer erwartet = test::geleert();
+    kodiereSatz(erwartet, 0, "NEU   ", normalisiereBeschreibung("x"));
+    EXPECT_EQ(puffer, erwartet);
+}
+
+TEST_F(Laden, RiesigeZeileWirdGanzGelesen)
+{
+    dateien.block = 65536;
+    const auto ergebnis = lade("a;" + std::string(4'000'000, 'b') + "\r\nc;d");
+    ASSERT_TRUE(ergebnis.ok());
+    EXPECT_EQ(ergebnis.eintraege, 2);
+    EXPECT_EQ(liste.zeilen[0], "A      / bbbbbbbbbbbbbbbbbbbb");
+}
+
+struct IoFall {
+    const char* wann;
+    int oeffnenFehler;  // code, or 0
+    std::optional<test::TestDateischicht::Lesefehler> lesefehler;
+    int code;
+    int davor;       // entries of the new file in the list afterwards, -1: old list unchanged
+};
+
+class LadenIo : public Laden, public ::testing::WithParamInterface<IoFall> {};
+
+TEST_P(LadenIo, IoFehlerBeendetDenBefehl)
+{
+    vorherGeladen();
+    const auto& f = GetParam();
+    if (f.oeffnenFehler != 0)
+        dateien.oeffnenFehler["liste.csv"] = f.oeffnenFehler;
+    dateien.lesefehler = f.lesefehler;
+    dateien.oeffnungen = 0;
+    try {
+        lade(zeilen(5));
+        FAIL() << f.wann << ": no error";
+    } catch (const IoFehler& e) {
+        EXPECT_EQ(e.code(), f.code) << f.wann;
+    }
+    if (f.davor < 0) {
+        EXPECT_EQ(puffer, vorherPuffer) << f.wann;
+        EXPECT_EQ(liste.zeilen, vorherListe) << f.wann;
+    } else {
+        EXPECT_EQ(liste.zeilen.size(), static_cast<std::size_t>(f.davor)) << f.wann;
+        EXPECT_EQ(satz(f.davor), std::string(26, '#')) << f.wann;
+    }
+}
+
+// zeilen(5) has lines of 7 bytes: "K0;B\r\n" is 6, so line k ends at 6(k+1).
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, LadenIo,
+    ::testing::Values(IoFall{"missing", IoNichtGefunden, std::nullopt, 2, -1},
+                      IoFall{"folder", IoUngueltigerName, std::nullopt, 3, -1},
+                      IoFall{"no read permission", IoZugriffVerweigert, std::nullopt, 5, -1},
+                      IoFall{"read while counting", 0, test::TestDateischicht::Lesefehler{1, 10, 30}, 30, -1},
+                      IoFall{"read inside the load", 0, test::TestDateischicht::Lesefehler{2, 13, 30}, 30, 2}));
+
+TEST_F(Laden, FehlendeDateiWirdGemeldet)
+{
+    try {
+        ladeRelaisliste(dateien, "gibt-es-nicht.csv", puffer, liste);
+        FAIL();
+    } catch (const IoFehler& e) {
+        EXPECT_STREQ(e.what(), "Datei nicht gefunden.");
+    }
+    EXPECT_TRUE(liste.ereignisse == std::vector<std::string>{"zaehlen"});
+}
+
+}  // namespace
+}  // namespace varnok
