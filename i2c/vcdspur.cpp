@@ -1,0 +1,126 @@
+#include "vcdspur.h"
+
+#include <QDir>
+#include <QtGlobal>
+
+#include "dateigrund.h"
+
+namespace varnok {
+
+namespace {
+constexpr char SclKennung = '!';
+constexpr char SdaKennung = '"';
+constexpr std::int64_t ZugriffNs = 1000;
+
+QByteArray wert(bool pegel, char kennung)
+{
+    return QByteArray(pegel ? "1" : "0") + kennung + '\n';
+}
+}  // namespace
+
+VcdSpur::VcdSpur(const QString& pfad, Leitungen anfang)
+    : pfad_(pfad), datei_(pfad), zustand_(anfang)
+{
+    if (!datei_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fehler(QStringLiteral("kann nicht angelegt werden, ") + dateiGrund(datei_));
+    schreibe(QByteArrayLiteral("$version Varnok $end\n"
+                               "$timescale 1 us $end\n"
+                               "$scope module i2c $end\n"
+                               "$var wire 1 ! SCL $end\n"
+                               "$var wire 1 \" SDA $end\n"
+                               "$upscope $end\n"
+                               "$enddefinitions $end\n"
+                               "#0\n"
+                               "$dumpvars\n"));
+    schreibe(wert(zustand_.scl, SclKennung) + wert(zustand_.sda, SdaKennung) + "$end\n");
+}
+
+VcdSpur::~VcdSpur()
+{
+    try {
+        schliesse();
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+}
+
+void VcdSpur::geschrieben(const Port& port, std::uint8_t datenregister)
+{
+    ns_ += ZugriffNs;
+    datenregister_ = datenregister;
+    // Once the master pulls SDA, an earlier read says nothing any more.
+    if (datenregister & I2c::SdaBit)
+        gelesenTief_ = false;
+    if (const auto draht = port.draht()) {
+        zeige(*draht);
+        return;
+    }
+    Leitungen l;
+    l.scl = (datenregister & I2c::SclBit) == 0;
+    l.sda = (datenregister & I2c::SdaBit) == 0 && !gelesenTief_;
+    zeige(l);
+}
+
+void VcdSpur::gelesen(const Port& port, std::uint8_t statusregister)
+{
+    ns_ += ZugriffNs;
+    if (const auto draht = port.draht()) {
+        zeige(*draht);
+        return;
+    }
+    const bool masterZieht = (datenregister_ & I2c::SdaBit) != 0;
+    gelesenTief_ = !masterZieht && (statusregister & I2c::SdaEinBit) != 0;
+    Leitungen l;
+    l.scl = (datenregister_ & I2c::SclBit) == 0;
+    l.sda = !masterZieht && !gelesenTief_;
+    zeige(l);
+}
+
+void VcdSpur::gewartet(std::chrono::nanoseconds dauer)
+{
+    ns_ += dauer.count();
+}
+
+void VcdSpur::zeige(Leitungen neu)
+{
+    if (neu.scl == zustand_.scl && neu.sda == zustand_.sda)
+        return;
+    // Rounded to whole us, yet never two edges on one stamp.
+    const std::int64_t stempel = std::max((ns_ + 500) / 1000, letzterStempel_ + 1);
+    QByteArray text = '#' + QByteArray::number(static_cast<qlonglong>(stempel)) + '\n';
+    if (neu.scl != zustand_.scl)
+        text += wert(neu.scl, SclKennung);
+    if (neu.sda != zustand_.sda)
+        text += wert(neu.sda, SdaKennung);
+    schreibe(text);
+    letzterStempel_ = stempel;
+    zustand_ = neu;
+}
+
+void VcdSpur::schreibe(const QByteArray& text)
+{
+    if (datei_.write(text) != text.size())
+        schreibfehler_ = true;
+}
+
+void VcdSpur::schliesse()
+{
+    if (!datei_.isOpen())
+        return;
+    const std::int64_t stempel = std::max((ns_ + 500) / 1000, letzterStempel_) + 1;
+    schreibe('#' + QByteArray::number(static_cast<qlonglong>(stempel)) + '\n');
+    const bool ok = datei_.flush() && !schreibfehler_;
+    const QString grund = dateiGrund(datei_);
+    datei_.close();
+    if (!ok)
+        fehler(QStringLiteral("kann nicht geschrieben werden, ") + grund);
+}
+
+void VcdSpur::fehler(const QString& grund) const
+{
+    throw SpurFehler(QStringLiteral("Busspur-Datei %1: %2")
+                         .arg(QDir::toNativeSeparators(pfad_), grund)
+                         .toStdString());
+}
+
+}  // namespace varnok

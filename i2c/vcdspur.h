@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+
+#include "i2c.h"
+#include "port.h"
+
+namespace varnok {
+
+// The bus trace could not be written; what() names the file and the reason.
+class SpurFehler : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Records SCL and SDA, as the wires carry them, as a VCD file for waveform
+// viewers and protocol decoders. Each port access takes 1 us, each wait its
+// own length, so every edge gets a time stamp of its own.
+class VcdSpur final : public BusBeobachter {
+public:
+    // Creates the file and writes the header and the levels at time 0.
+    // Throws SpurFehler.
+    explicit VcdSpur(const QString& pfad, Leitungen anfang = {});
+    // Closes like schliesse(); reports failures on stderr.
+    ~VcdSpur() override;
+
+    void geschrieben(const Port& port, std::uint8_t datenregister) override;
+    void gelesen(const Port& port, std::uint8_t statusregister) override;
+    void gewartet(std::chrono::nanoseconds dauer) override;
+
+    // Writes the closing time stamp (decoders ignore the values at a file's
+    // last one) and closes the file. Throws SpurFehler on a write error.
+    void schliesse();
+
+private:
+    void zeige(Leitungen neu);
+    void schreibe(const QByteArray& text);
+    [[noreturn]] void fehler(const QString& grund) const;
+
+    QString pfad_;
+    QFile datei_;
+    std::int64_t ns_ = 0;
+    std::int64_t letzterStempel_ = 0;
+    Leitungen zustand_;
+    std::uint8_t datenregister_ = 0;
+    bool gelesenTief_ = false;  // master released SDA and the last read saw it low
+    bool schreibfehler_ = false;
+};
+
+}  // namespace varnok
