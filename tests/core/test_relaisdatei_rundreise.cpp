@@ -1,0 +1,150 @@
+// Saving a list and loading the file again must give the same records.
+
+#include <gtest/gtest.h>
+
+#include "image/dekodierung.h"
+#include "image/eintrag.h"
+#include "image/laden.h"
+#include "image/speichern.h"
+#include "image_testdateischicht.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace varnok {
+namespace {
+
+class Zufall {
+public:
+    explicit Zufall(unsigned saat) : gen_(saat) {}
+
+    int zahl(int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(gen_); }
+
+    // Any byte a file line can hold: not CR, not Ctrl-Z, and no ';' in the
+    // identifier (the first ';' ends it).
+    char byte(bool kennung)
+    {
+        for (;;) {
+            const char c = static_cast<char>(zahl(0, 255));
+            if (c != '\r' && c != 0x1A && !(kennung && c == ';'))
+                return c;
+        }
+    }
+
+    std::string text(int laenge, bool kennung)
+    {
+        std::string t;
+        const int art = zahl(0, 5);
+        for (int i = 0; i < laenge; ++i) {
+            switch (art) {
+            case 0: t += ' '; break;                                           // all blank
+            case 1: t += i < 2 ? ' ' : static_cast<char>(zahl('a', 'z')); break;  // leading spaces
+            case 2: t += "/; "[zahl(0, kennung ? 0 : 2)]; break;
+            case 3: t += static_cast<char>(zahl(0x80, 0xFF)); break;
+            default: t += byte(kennung); break;
+            }
+        }
+        return t;
+    }
+
+    std::string dateiZeile()
+    {
+        std::string kennung;
+        do
+            kennung = text(zahl(0, 8), true);
+        while (normalisiereKennung(kennung) == Endesatz);
+        return kennung + ";" + text(zahl(0, 25), false);
+    }
+
+private:
+    std::mt19937 gen_;
+};
+
+// What a description's trailing blanks (bytes 0 to 32) come back as: spaces.
+void endLeereAlsLeerzeichen(char* beschreibung, int laenge)
+{
+    for (int i = laenge - 1; i >= 0 && static_cast<unsigned char>(beschreibung[i]) <= 32; --i)
+        beschreibung[i] = ' ';
+}
+
+class Rundreise : public ::testing::TestWithParam<unsigned> {
+protected:
+    Puffer lade(const std::string& inhalt, std::vector<std::string>& zeilen)
+    {
+        dateien.dateien["f"] = inhalt;
+        Puffer puffer = test::geleert();
+        ListenSammler liste;
+        const auto ergebnis = ladeRelaisliste(dateien, "f", puffer, liste);
+        EXPECT_TRUE(ergebnis.ok()) << ergebnis.fehlertext();
+        zeilen = liste.zeilen;
+        return puffer;
+    }
+
+    std::string zufallsDatei()
+    {
+        std::string inhalt;
+        const int n = zufall.zahl(1, 60);
+        for (int i = 0; i < n; ++i)
+            inhalt += zufall.dateiZeile() + (zufall.zahl(0, 1) ? "\r\n" : "\r");
+        return inhalt;
+    }
+
+    Zufall zufall{GetParam()};
+    test::TestDateischicht dateien;
+};
+
+TEST_P(Rundreise, GespeicherteListeLaedtZuDenselbenSaetzen)
+{
+    for (int runde = 0; runde < 50; ++runde) {
+        const std::string original = zufallsDatei();
+        std::vector<std::string> liste;
+        Puffer erwartet = lade(original, liste);
+
+        std::vector<std::string> wieder;
+        const Puffer puffer = lade(dateiInhalt(liste), wieder);
+
+        for (std::size_t k = 0; k < liste.size(); ++k)
+            endLeereAlsLeerzeichen(reinterpret_cast<char*>(erwartet.data()) + 26 * k + KennungLaenge,
+                                   BeschreibungLaenge);
+        ASSERT_EQ(puffer, erwartet) << "file: " << ::testing::PrintToString(original);
+        ASSERT_EQ(wieder.size(), liste.size());
+    }
+}
+
+TEST_P(Rundreise, AusgeleseneListeLaedtZuDenselbenEintraegen)
+{
+    for (int runde = 0; runde < 50; ++runde) {
+        const std::string original = zufallsDatei();
+        std::vector<std::string> liste;
+        std::vector<std::string> ausgelesen = dekodiere(lade(original, liste));
+
+        std::vector<std::string> wieder;
+        const Puffer puffer = lade(dateiInhalt(ausgelesen), wieder);
+
+        for (auto& zeile : ausgelesen)
+            endLeereAlsLeerzeichen(zeile.data() + KennungLaenge + Trenner.size(), BeschreibungLaenge);
+        ASSERT_EQ(dekodiere(puffer), ausgelesen) << "file: " << ::testing::PrintToString(original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saaten, Rundreise, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+TEST(Rundreise, FaelleDieDerAlteSchreiberVerlor)
+{
+    // A '/' in the identifier and a leading space used to move the split.
+    test::TestDateischicht dateien;
+    for (const std::string zeile : {"DB0/X;Nordhafen", " DB0X;Nordhafen", "  /  ; / ", "DB0XY ;  x"}) {
+        dateien.dateien["f"] = zeile;
+        Puffer vorher = test::geleert(), nachher = test::geleert();
+        ListenSammler liste, wieder;
+        ASSERT_TRUE(ladeRelaisliste(dateien, "f", vorher, liste).ok());
+        dateien.dateien["f"] = dateiInhalt(liste.zeilen);
+        ASSERT_TRUE(ladeRelaisliste(dateien, "f", nachher, wieder).ok());
+        EXPECT_EQ(nachher, vorher) << zeile;
+        EXPECT_EQ(wieder.zeilen, liste.zeilen) << zeile;
+    }
+}
+
+}  // namespace
+}  // namespace varnok
