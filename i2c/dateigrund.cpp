@@ -1,17 +1,25 @@
 #include "dateigrund.h"
 
+#include <cerrno>
+
 namespace varnok {
 
-QString dateiGrund(const QFileDevice& datei)
+QString dateiGrund(const QFileDevice& datei, int fehlerNr)
 {
-    switch (datei.error()) {
-    case QFileDevice::PermissionsError:
+    switch (fehlerNr) {
+    case EACCES:
+    case EPERM:
         return QStringLiteral("keine Berechtigung");
-    case QFileDevice::ReadError:
-        return QStringLiteral("Lesefehler (%1)").arg(datei.errorString());
-    case QFileDevice::WriteError:
-    case QFileDevice::ResourceError:
-        return QStringLiteral("Schreibfehler (%1)").arg(datei.errorString());
+    case ENOENT:
+        return QStringLiteral("nicht vorhanden");
+    case EISDIR:
+        return QStringLiteral("ist ein Ordner");
+    case ENOTDIR:
+        return QStringLiteral("ein Teil des Pfads ist kein Ordner");
+    case ENOSPC:
+        return QStringLiteral("kein Platz mehr auf dem Datenträger");
+    case EROFS:
+        return QStringLiteral("das Dateisystem ist schreibgeschützt");
     default:
         return QStringLiteral("Fehler beim Zugriff (%1)").arg(datei.errorString());
     }

@@ -5,7 +5,8 @@
 
 namespace varnok {
 
-// Why a file operation failed, in German for the user (Qt's texts are English).
-QString dateiGrund(const QFileDevice& datei);
+// Why a file operation failed, in German for the user (Qt's texts are
+// English). `fehlerNr` is errno, taken right after the failed call.
+QString dateiGrund(const QFileDevice& datei, int fehlerNr);
 
 }  // namespace varnok

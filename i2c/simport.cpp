@@ -73,6 +73,12 @@ void SimEepromPort::sichere()
     gesicherteZyklen_ = eeprom_.schreibzyklen();
 }
 
+const Eeprom24c256& SimEepromPort::eeprom()
+{
+    eeprom_.zeit(uhr_.mikros());
+    return eeprom_;
+}
+
 bool SimEepromPort::geraete(Leitungen draht)
 {
     return eeprom_.leitungen(draht.scl, draht.sda, uhr_.mikros());

@@ -48,7 +48,8 @@ public:
     // the last save. Throws SimFehler.
     void sichere() override;
 
-    const Eeprom24c256& eeprom() const { return eeprom_; }
+    // The device as of now: a write cycle whose time is up has ended.
+    const Eeprom24c256& eeprom();
 
 protected:
     bool geraete(Leitungen draht) override;

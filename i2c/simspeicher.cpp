@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
 #include "dateigrund.h"
 
 namespace varnok {
@@ -45,42 +47,48 @@ void SimSpeicher::fehler(const QString& grund) const
 void SimSpeicher::lade()
 {
     QFile datei(pfad_);
+    errno = 0;
     if (!datei.open(QIODevice::ReadOnly))
-        fehler(QStringLiteral("kann nicht gelesen werden, ") + dateiGrund(datei));
+        fehler(QStringLiteral("kann nicht gelesen werden, ") + dateiGrund(datei, errno));
     const qint64 groesse = datei.size();
     if (groesse != Groesse)
         fehler(QStringLiteral("falsche Größe (%1 Bytes statt %2)").arg(groesse).arg(Groesse));
+    errno = 0;
     const qint64 gelesen = datei.read(reinterpret_cast<char*>(inhalt_.data()), Groesse);
     if (gelesen != Groesse)
-        fehler(QStringLiteral("kann nicht gelesen werden, ") + dateiGrund(datei));
+        fehler(QStringLiteral("kann nicht gelesen werden, ") + dateiGrund(datei, errno));
 }
 
 void SimSpeicher::pruefeSchreibbar() const
 {
     // Append without writing leaves the file as it is but needs write access.
     QFile datei(pfad_);
+    errno = 0;
     if (!datei.open(QIODevice::WriteOnly | QIODevice::Append))
-        fehler(QStringLiteral("kann nicht geschrieben werden, ") + dateiGrund(datei));
+        fehler(QStringLiteral("kann nicht geschrieben werden, ") + dateiGrund(datei, errno));
     datei.close();
 
     // Saving replaces the file through a new one beside it.
     QTemporaryFile probe(QFileInfo(pfad_).absolutePath() + QStringLiteral("/.varnok-probe-XXXXXX"));
+    errno = 0;
     if (!probe.open())
-        fehler(QStringLiteral("im Ordner kann keine Datei angelegt werden, ") + dateiGrund(probe));
+        fehler(QStringLiteral("im Ordner kann keine Datei angelegt werden, ") + dateiGrund(probe, errno));
 }
 
 void SimSpeicher::speichere(const Eeprom24c256::Speicher& inhalt)
 {
     QSaveFile datei(pfad_);
+    errno = 0;
     if (!datei.open(QIODevice::WriteOnly))
-        fehler(QStringLiteral("kann nicht geschrieben werden, ") + dateiGrund(datei));
+        fehler(QStringLiteral("kann nicht geschrieben werden, ") + dateiGrund(datei, errno));
     if (datei.write(reinterpret_cast<const char*>(inhalt.data()), Groesse) != Groesse) {
-        const QString warum = dateiGrund(datei);
+        const QString warum = dateiGrund(datei, errno);
         datei.cancelWriting();
         fehler(QStringLiteral("kann nicht geschrieben werden, ") + warum);
     }
+    errno = 0;
     if (!datei.commit())
-        fehler(QStringLiteral("kann nicht geschrieben werden, ") + dateiGrund(datei));
+        fehler(QStringLiteral("kann nicht geschrieben werden, ") + dateiGrund(datei, errno));
     inhalt_ = inhalt;
 }
 

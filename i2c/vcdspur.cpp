@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QtGlobal>
 
+#include <cerrno>
+
 #include "dateigrund.h"
 
 namespace varnok {
@@ -21,8 +23,9 @@ QByteArray wert(bool pegel, char kennung)
 VcdSpur::VcdSpur(const QString& pfad, Leitungen anfang)
     : pfad_(pfad), datei_(pfad), zustand_(anfang)
 {
+    errno = 0;
     if (!datei_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fehler(QStringLiteral("kann nicht angelegt werden, ") + dateiGrund(datei_));
+        fehler(QStringLiteral("kann nicht angelegt werden, ") + dateiGrund(datei_, errno));
     schreibe(QByteArrayLiteral("$version Varnok $end\n"
                                "$timescale 1 us $end\n"
                                "$scope module i2c $end\n"
@@ -99,8 +102,9 @@ void VcdSpur::zeige(Leitungen neu)
 
 void VcdSpur::schreibe(const QByteArray& text)
 {
-    if (datei_.write(text) != text.size())
-        schreibfehler_ = true;
+    errno = 0;
+    if (datei_.write(text) != text.size() && schreibGrund_.isEmpty())
+        schreibGrund_ = dateiGrund(datei_, errno);
 }
 
 void VcdSpur::schliesse()
@@ -109,11 +113,12 @@ void VcdSpur::schliesse()
         return;
     const std::int64_t stempel = std::max((ns_ + 500) / 1000, letzterStempel_) + 1;
     schreibe('#' + QByteArray::number(static_cast<qlonglong>(stempel)) + '\n');
-    const bool ok = datei_.flush() && !schreibfehler_;
-    const QString grund = dateiGrund(datei_);
+    errno = 0;
+    if (!datei_.flush() && schreibGrund_.isEmpty())
+        schreibGrund_ = dateiGrund(datei_, errno);
     datei_.close();
-    if (!ok)
-        fehler(QStringLiteral("kann nicht geschrieben werden, ") + grund);
+    if (!schreibGrund_.isEmpty())
+        fehler(QStringLiteral("kann nicht geschrieben werden, ") + schreibGrund_);
 }
 
 void VcdSpur::fehler(const QString& grund) const

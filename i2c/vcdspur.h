@@ -48,7 +48,7 @@ private:
     Leitungen zustand_;
     std::uint8_t datenregister_ = 0;
     bool gelesenTief_ = false;  // master released SDA and the last read saw it low
-    bool schreibfehler_ = false;
+    QString schreibGrund_;  // the first write error, reported at the end
 };
 
 }  // namespace varnok
