@@ -1,0 +1,72 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "i2c/biteeprom.h"
+#include "i2c/fortschritt.h"
+#include "i2c/i2c.h"
+#include "i2c/simport.h"
+#include "i2c/uhr.h"
+
+namespace varnok::test {
+
+// Records what a bus command reports.
+class FortschrittsProtokoll : public Fortschritt {
+public:
+    void maximum(int n) override { maxima.push_back(n); }
+    void status(const std::string& text) override { texte.push_back(text); }
+    void position(int n) override { positionen.push_back(n); }
+    void verarbeiteNachrichten() override { ++nachrichten; }
+
+    std::vector<int> maxima;
+    std::vector<std::string> texte;
+    std::vector<int> positionen;
+    int nachrichten = 0;
+};
+
+// The bit-banged EEPROM on the simulated 24C256, on the test clock.
+class SimEepromTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(ordner.isValid()); }
+
+    // Opens the device; `vorher` is the memory file's content if given.
+    void oeffne(const QByteArray& vorher = {});
+    // Reopens from the file, as the next run of the program would.
+    void neuStart();
+    std::uint8_t speicher(int adresse) const { return port->eeprom().speicher()[static_cast<std::size_t>(adresse)]; }
+
+    QTemporaryDir ordner;
+    QString pfad = ordner.filePath(QStringLiteral("eeprom.bin"));
+    KunstUhr uhr;
+    std::unique_ptr<SimEepromPort> port;
+    std::unique_ptr<I2c> bus;
+    std::unique_ptr<BitEeprom> eeprom;
+};
+
+inline void SimEepromTest::oeffne(const QByteArray& vorher)
+{
+    if (!vorher.isEmpty()) {
+        QFile datei(pfad);
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        ASSERT_EQ(datei.write(vorher), vorher.size());
+    }
+    port = std::make_unique<SimEepromPort>(uhr, pfad);
+    bus = std::make_unique<I2c>(*port, uhr);
+    eeprom = std::make_unique<BitEeprom>(*bus);
+    eeprom->Busruhe();
+}
+
+inline void SimEepromTest::neuStart()
+{
+    eeprom.reset();
+    bus.reset();
+    port.reset();
+    oeffne();
+}
+
+}  // namespace varnok::test
