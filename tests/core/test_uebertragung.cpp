@@ -1,0 +1,268 @@
+// The transfer, the read-back and the fast transfer with verify.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "eeprom_umgebung.h"
+#include "i2c/busfehler.h"
+#include "i2c/schnell.h"
+#include "i2c/uebertragung.h"
+#include "image/eintrag.h"
+#include "sim_umgebung.h"
+
+namespace varnok {
+namespace {
+
+using test::FortschrittsProtokoll;
+
+// An image holding m random records and the cleared rest, as a load leaves it.
+std::unique_ptr<Puffer> bildMit(int m, unsigned saat = 1)
+{
+    auto bild = std::make_unique<Puffer>();
+    leere(*bild);
+    std::mt19937 zufall(saat);
+    std::uniform_int_distribution<int> zeichen(0x20, 0xFF);
+    for (int k = 0; k < m; ++k) {
+        std::string kennung, beschreibung;
+        for (int i = 0; i < 6; ++i)
+            kennung += static_cast<char>(zeichen(zufall));
+        for (int i = 0; i < 20; ++i)
+            beschreibung += static_cast<char>(zeichen(zufall));
+        if (normalisiereKennung(kennung) == Endesatz)
+            kennung[0] = 'X';
+        kodiereSatz(*bild, k, normalisiereKennung(kennung), beschreibung);
+    }
+    return bild;
+}
+
+// Records the byte writes instead of doing them.
+class ZaehlEeprom : public Eeprom {
+public:
+    void pruefeAdapter() override {}
+    void SchreibeEEPROMByte(std::int32_t adresse, std::uint8_t) override { adressen.push_back(adresse); }
+    void LeseEEPROM(Puffer&, Fortschritt&) override {}
+    void schreibeSeite(std::uint16_t, const std::uint8_t*, std::size_t) override {}
+    void leseBereich(std::uint16_t, std::uint8_t*, std::size_t, Fortschritt&) override {}
+    std::vector<std::int32_t> adressen;
+};
+
+class Uebertragung : public test::SimEepromTest {
+protected:
+    // The device must hold the image's bytes 0 .. 26·(m+1) and, beyond them, what it held before.
+    void erwarteGeschrieben(const Puffer& bild, int m, const QByteArray& vorher)
+    {
+        const int ende = uebertragungsLaenge(m);
+        for (int a = 0; a < EepromGroesse; ++a) {
+            const auto erwartet = a < ende ? bild[static_cast<std::size_t>(a)] : static_cast<std::uint8_t>(vorher[a]);
+            ASSERT_EQ(speicher(a), erwartet) << "address " << a;
+        }
+    }
+};
+
+TEST_F(Uebertragung, WritesRecordsEndMarkAndOneByteMore)
+{
+    struct Fall {
+        int m;
+        std::vector<std::string> texte;
+    };
+    const Fall faelle[] = {
+        {0, {"Schreibe Daten in das EEPROM 0"}},
+        {3, {"Schreibe Daten in das EEPROM 0", "Schreibe Daten in das EEPROM 100"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.m);
+        oeffne(test::muster());
+        const auto bild = bildMit(fall.m);
+        FortschrittsProtokoll fortschritt;
+        uebertrage(*eeprom, *bild, fall.m, fortschritt);
+        erwarteGeschrieben(*bild, fall.m, test::muster());
+        EXPECT_EQ(fortschritt.texte, fall.texte);
+        EXPECT_EQ(fortschritt.maxima, std::vector<int>{26 * (fall.m + 1)});
+        EXPECT_EQ(fortschritt.positionen.back(), 26 * (fall.m + 1));
+        // Durable: the next run of the program sees the same device.
+        neuStart();
+        erwarteGeschrieben(*bild, fall.m, test::muster());
+        eeprom.reset();
+        bus.reset();
+        port.reset();
+        QFile::remove(pfad);
+    }
+}
+
+TEST(UebertragungsGrenze, FullListFitsAndOneMoreIsRefusedBeforeAnyWrite)
+{
+    auto bild = std::make_unique<Puffer>();
+    leere(*bild);
+    StillerFortschritt still;
+
+    ZaehlEeprom voll;
+    uebertrage(voll, *bild, 1259, still);
+    ASSERT_EQ(voll.adressen.size(), 32761u);
+    EXPECT_EQ(voll.adressen.back(), 32760);
+
+    for (int m : {1260, 1261}) {
+        ZaehlEeprom zuLang;
+        try {
+            uebertrage(zuLang, *bild, m, still);
+            ADD_FAILURE() << "no error for " << m;
+        } catch (const BusFehler& e) {
+            EXPECT_STREQ(e.what(), ListeZuLang);
+        }
+        EXPECT_TRUE(zuLang.adressen.empty());
+        EXPECT_THROW(uebertrageSchnell(zuLang, *bild, m, still), BusFehler);
+    }
+}
+
+TEST_F(Uebertragung, ReadBackTakesTheDeviceBytesAndKeepsTheSlackCleared)
+{
+    oeffne(test::muster());
+    auto bild = std::make_unique<Puffer>();
+    bild->fill(0);
+    FortschrittsProtokoll fortschritt;
+    liesZurueck(*eeprom, *bild, fortschritt);
+    const QByteArray muster = test::muster();
+    for (int a = 0; a < EepromGroesse; ++a)
+        ASSERT_EQ((*bild)[static_cast<std::size_t>(a)], static_cast<std::uint8_t>(muster[a]));
+    for (int a = EepromGroesse; a < PufferGroesse; ++a)
+        ASSERT_EQ((*bild)[static_cast<std::size_t>(a)], LeerZeichen);
+    EXPECT_EQ(fortschritt.texte.front(), "Lese Daten aus EEPROM");
+    EXPECT_EQ(fortschritt.maxima, std::vector<int>{EepromGroesse});
+}
+
+TEST(UebertragungOhneGeraet, FailsAndAFailedReadBackChangesNothing)
+{
+    SimAdapterPort port;
+    KunstUhr uhr;
+    I2c bus(port, uhr);
+    BitEeprom eeprom(bus);
+    const auto bild = bildMit(2);
+    auto ziel = bildMit(5, 7);
+    const Puffer vorher = *ziel;
+    StillerFortschritt still;
+
+    EXPECT_THROW(uebertrage(eeprom, *bild, 2, still), BusFehler);
+    EXPECT_THROW(uebertrageSchnell(eeprom, *bild, 2, still), BusFehler);
+    EXPECT_THROW(liesZurueck(eeprom, *ziel, still), BusFehler);
+    EXPECT_EQ(*ziel, vorher);
+}
+
+class SchnellUndByteweise : public Uebertragung, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SchnellUndByteweise, LeaveTheSameDeviceContents)
+{
+    const int m = GetParam();
+    const auto bild = bildMit(m, static_cast<unsigned>(m) + 11);
+
+    oeffne(test::muster());
+    StillerFortschritt still;
+    uebertrage(*eeprom, *bild, m, still);
+    const auto byteweise = port->eeprom().speicher();
+    eeprom.reset();
+    bus.reset();
+    port.reset();
+    QFile::remove(pfad);
+
+    oeffne(test::muster());
+    FortschrittsProtokoll fortschritt;
+    uebertrageSchnell(*eeprom, *bild, m, fortschritt);
+    EXPECT_EQ(port->eeprom().speicher(), byteweise);
+    EXPECT_EQ(ersteAbweichung(*eeprom, *bild, m, still), std::nullopt);
+    EXPECT_EQ(fortschritt.texte.front(), "Schreibe Daten in das EEPROM 0");
+}
+
+// 3 entries put a page boundary (64) inside the third record; 100 span many pages.
+INSTANTIATE_TEST_SUITE_P(Listen, SchnellUndByteweise, ::testing::Values(0, 1, 2, 3, 100));
+
+// Lets a page of the simulated device keep one byte as it was.
+class KlemmendesEeprom : public Eeprom {
+public:
+    KlemmendesEeprom(Eeprom& innen, int adresse) : innen_(innen), adresse_(adresse) {}
+    void pruefeAdapter() override { innen_.pruefeAdapter(); }
+    void SchreibeEEPROMByte(std::int32_t a, std::uint8_t w) override { innen_.SchreibeEEPROMByte(a, w); }
+    void LeseEEPROM(Puffer& z, Fortschritt& f) override { innen_.LeseEEPROM(z, f); }
+    void schreibeSeite(std::uint16_t adresse, const std::uint8_t* daten, std::size_t n) override
+    {
+        std::vector<std::uint8_t> kopie(daten, daten + n);
+        if (adresse_ >= adresse && adresse_ < adresse + static_cast<int>(n))
+            kopie[static_cast<std::size_t>(adresse_ - adresse)] ^= 0x01;
+        innen_.schreibeSeite(adresse, kopie.data(), n);
+    }
+    void leseBereich(std::uint16_t a, std::uint8_t* z, std::size_t n, Fortschritt& f) override
+    {
+        innen_.leseBereich(a, z, n, f);
+    }
+
+private:
+    Eeprom& innen_;
+    int adresse_;
+};
+
+TEST_F(Uebertragung, VerifyNamesTheFirstByteThatDidNotStick)
+{
+    oeffne();
+    const auto bild = bildMit(4);
+    KlemmendesEeprom klemmend(*eeprom, 70);
+    StillerFortschritt still;
+    try {
+        uebertrageSchnell(klemmend, *bild, 4, still);
+        ADD_FAILURE() << "no error";
+    } catch (const BusFehler& e) {
+        EXPECT_EQ(std::string(e.what()), abweichungsText(70));
+        EXPECT_EQ(std::string(e.what()), "EEPROM weicht bei Adresse 70 ab!");
+    }
+    EXPECT_EQ(ersteAbweichung(*eeprom, *bild, 4, still), 70);
+}
+
+// The simulated device, but silent on the data line from a given status read on.
+class VerstummenderPort : public Port {
+public:
+    explicit VerstummenderPort(Port& innen) : innen_(innen) {}
+    void schreibe(std::uint16_t a, std::uint8_t w) override { innen_.schreibe(a, w); }
+    std::uint8_t lese(std::uint16_t a) override
+    {
+        const std::uint8_t wert = innen_.lese(a);
+        return ++lesungen_ > stummAb ? static_cast<std::uint8_t>(wert & ~I2c::SdaEinBit) : wert;
+    }
+    int stummAb = 1 << 30;
+
+private:
+    Port& innen_;
+    int lesungen_ = 0;
+};
+
+TEST_F(Uebertragung, PollingGivesUpAfterTwentyMilliseconds)
+{
+    oeffne();
+    VerstummenderPort stumm(*port);
+    I2c stummerBus(stumm, uhr);
+    BitEeprom stummesEeprom(stummerBus);
+    const std::uint8_t daten[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    stumm.stummAb = 3 + 8;  // control byte, two address bytes and the data are acknowledged
+
+    const auto start = uhr.mikros();
+    try {
+        stummesEeprom.schreibeSeite(128, daten, 8);
+        ADD_FAILURE() << "no error";
+    } catch (const BusFehler& e) {
+        EXPECT_STREQ(e.what(), KeineAntwort);
+    }
+    const auto gewartet = uhr.mikros() - start;
+    EXPECT_GE(gewartet, 20000u);
+    EXPECT_LT(gewartet, 23000u) << "the page itself takes about a millisecond on the bus";
+}
+
+TEST_F(Uebertragung, PollingEndsAsSoonAsTheWriteCycleIsOver)
+{
+    oeffne();
+    const std::uint8_t daten[3] = {0xA5, 0x5A, 0x00};
+    const auto start = uhr.mikros();
+    eeprom->schreibeSeite(62, daten, 2);
+    const auto dauer = uhr.mikros() - start;
+    EXPECT_EQ(speicher(62), 0xA5);
+    EXPECT_EQ(speicher(63), 0x5A);
+    EXPECT_GE(dauer, 5000u);
+    EXPECT_LT(dauer, 6000u) << "no fixed waits on top of the write cycle";
+}
+
+}  // namespace
+}  // namespace varnok
