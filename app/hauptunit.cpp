@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -35,6 +36,14 @@ QFont listenSchrift()
     schrift.setFixedPitch(true);
     schrift.setPixelSize(13);
     return schrift;
+}
+
+// Qt's own style draws no ignore or abort picture (only icon themes do), so
+// fall back to one of the same meaning that every style has.
+QIcon knopfBild(const QStyle& stil, QStyle::StandardPixmap wunsch, QStyle::StandardPixmap ersatz)
+{
+    QIcon bild = stil.standardIcon(wunsch);
+    return bild.isNull() ? stil.standardIcon(ersatz) : bild;
 }
 
 }  // namespace
@@ -96,7 +105,7 @@ void TFrmMain::erzeugeSteuerelemente()
     LB->setUniformItemSizes(true);
     LB->setStyleSheet(QStringLiteral("QListWidget::item { height: 16px; padding: 0px; }"));
 
-    BT_Move = new QPushButton(style()->standardIcon(QStyle::SP_DialogIgnoreButton),
+    BT_Move = new QPushButton(knopfBild(*style(), QStyle::SP_DialogIgnoreButton, QStyle::SP_ArrowForward),
                               QStringLiteral("Übertrage"), flaeche_);
     BT_Move->setObjectName(QStringLiteral("BT_Move"));
     BT_Move->setGeometry(8, 212, 121, 33);
@@ -104,7 +113,7 @@ void TFrmMain::erzeugeSteuerelemente()
     BT_Move->setAutoDefault(true);
     connect(BT_Move, &QPushButton::clicked, this, &TFrmMain::BT_MoveClick);
 
-    BT_OK = new QPushButton(style()->standardIcon(QStyle::SP_DialogAbortButton),
+    BT_OK = new QPushButton(knopfBild(*style(), QStyle::SP_DialogAbortButton, QStyle::SP_DialogCancelButton),
                             QStringLiteral("Schließen"), flaeche_);
     BT_OK->setObjectName(QStringLiteral("BT_OK"));
     BT_OK->setGeometry(168, 212, 121, 33);

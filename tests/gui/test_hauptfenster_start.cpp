@@ -1,0 +1,232 @@
+// The main window as it comes up: controls, menu, focus, the start-up step,
+// and the ways to close it.
+#include "fensterumgebung.h"
+
+#include <QMenuBar>
+#include <QStatusBar>
+
+using namespace guitest;
+
+class TestHauptfensterStart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { pruefeAufgeraeumt(u); }
+
+    void steuerelemente_data();
+    void steuerelemente();
+    void menue();
+    void fortschrittUndStatusUnten();
+    void startzustand();
+    void tabreihenfolge();
+    void startschrittNurEinmal_data();
+    void startschrittNurEinmal();
+    void startschrittVorDemErstenBefehl();
+    void schliessen_data();
+    void schliessen();
+
+private:
+    std::unique_ptr<Umgebung> u;
+};
+
+void TestHauptfensterStart::steuerelemente_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("platz");
+    QTest::addColumn<QString>("aufschrift");
+
+    QTest::newRow("Liste") << "LB" << QRect(0, 8, 289, 196) << QString();
+    QTest::newRow("Übertrage") << "BT_Move" << QRect(8, 212, 121, 33) << "Übertrage";
+    QTest::newRow("Schließen") << "BT_OK" << QRect(168, 212, 121, 33) << "Schließen";
+}
+
+void TestHauptfensterStart::steuerelemente()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, platz);
+    QFETCH(QString, aufschrift);
+
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    QCOMPARE(u->fenster->windowTitle(), QStringLiteral("Varnok-Identifizierung"));
+    auto* w = u->fenster->findChild<QWidget*>(name);
+    QVERIFY(w);
+    QCOMPARE(w->geometry(), platz);
+    if (auto* knopf = qobject_cast<QPushButton*>(w)) {
+        QCOMPARE(knopf->text(), aufschrift);
+        QVERIFY(!knopf->icon().isNull());
+    }
+    // Resizing moves neither the list nor the buttons.
+    u->fenster->resize(u->fenster->width() + 120, u->fenster->height() + 90);
+    QCOMPARE(w->geometry(), platz);
+}
+
+void TestHauptfensterStart::menue()
+{
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+
+    const QList<QAction*> oben = f.menuBar()->actions();
+    QCOMPARE(oben.size(), 2);
+    QCOMPARE(oben.at(0), f.MN_Datei->menuAction());
+    QCOMPARE(f.MN_Datei->title(), QStringLiteral("&Datei"));
+    QCOMPARE(oben.at(1), f.Info1);
+    QCOMPARE(f.Info1->text(), QStringLiteral("Info"));
+    QVERIFY(f.Info1->menu() == nullptr);
+
+    QStringList punkte;
+    for (QAction* a : f.MN_Datei->actions())
+        punkte << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(punkte, (QStringList{"Auswahl der zu übertragenden Datei", "Schreibe Datei in das EEPROM", "-",
+                                  "Auslesen EEPROM", "Datei speichern als", "-", "E&xit"}));
+    const QList<QAction*> eintraege = f.MN_Datei->actions();
+    QCOMPARE(eintraege.at(0), f.LeseDateiDir);
+    QCOMPARE(eintraege.at(1), f.SchreibeDateiinEEPROM);
+    QCOMPARE(eintraege.at(3), f.LeseDateiausEEPROM);
+    QCOMPARE(eintraege.at(4), f.Dateispeichernals);
+    QCOMPARE(eintraege.at(6), f.Exit1);
+}
+
+void TestHauptfensterStart::fortschrittUndStatusUnten()
+{
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QCOMPARE(f.statusBar()->height(), 19);
+
+    // The progress bar sits on the bottom edge, full width, above the status bar.
+    for (const QSize zusatz : {QSize(0, 0), QSize(150, 80)}) {
+        f.resize(f.size() + zusatz);
+        QTRY_COMPARE(f.PBar->width(), f.centralWidget()->width());
+        const QRect balken(f.PBar->mapTo(&f, QPoint(0, 0)), f.PBar->size());
+        QCOMPARE(balken.height(), 18);
+        QCOMPARE(balken.bottom() + 1, f.statusBar()->geometry().top());
+    }
+}
+
+void TestHauptfensterStart::startzustand()
+{
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+
+    QCOMPARE(QApplication::focusWidget(), f.BT_OK);
+    QCOMPARE(f.statusText(), QString());
+    QCOMPARE(f.LB->count(), 0);
+    QVERIFY(f.PBar->isHidden());
+    QCOMPARE(f.PBar->value(), 0);
+    QCOMPARE(u->freigaben(), FreigabenStart);
+    QVERIFY(f.Exit1->isEnabled());
+    QVERIFY(f.Info1->isEnabled());
+    QCOMPARE(u->bild(), QByteArray(varnok::PufferGroesse, '#'));
+    QVERIFY(!f.befehlLaeuft());
+}
+
+void TestHauptfensterStart::tabreihenfolge()
+{
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(2)));
+    QVERIFY(f.BT_Move->isEnabled());
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+
+    f.BT_OK->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.BT_OK);
+    QTest::keyClick(f.BT_OK, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.BT_Move);
+    QTest::keyClick(f.BT_Move, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.LB);
+    QTest::keyClick(f.LB, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.BT_OK);
+}
+
+void TestHauptfensterStart::startschrittNurEinmal_data()
+{
+    QTest::addColumn<bool>("ueberAbout");
+    QTest::newRow("nach dem About-Fenster") << true;
+    QTest::newRow("nach einer Fehlermeldung") << false;
+}
+
+void TestHauptfensterStart::startschrittNurEinmal()
+{
+    QFETCH(bool, ueberAbout);
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(3)));
+    const QByteArray bild = u->bild();
+    const QStringList liste = u->liste();
+    QCOMPARE(f.statusText(), QStringLiteral("3 Relais eingelesen"));
+
+    if (ueberAbout) {
+        u->antworter.dann([&] {
+            if (!u->about->isVisible())
+                return false;
+            u->about->OKButton->click();
+            return true;
+        });
+        f.Info1->trigger();
+    } else {
+        QList<Meldung> gesehen;
+        u->antworter.bestaetige(&gesehen);
+        f.zeigeFehler(QStringLiteral("Probe"));
+        QCOMPARE(gesehen.size(), 1);
+    }
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+
+    QCOMPARE(f.statusText(), QStringLiteral("3 Relais eingelesen"));
+    QCOMPARE(u->liste(), liste);
+    QCOMPARE(u->bild(), bild);
+    QCOMPARE(u->freigaben(), FreigabenGeladen);
+}
+
+void TestHauptfensterStart::startschrittVorDemErstenBefehl()
+{
+    // A command in a window not yet activated runs the start-up step first,
+    // and the later first activation must not undo what the command did.
+    u = std::make_unique<Umgebung>();
+    TFrmMain& f = *u->fenster;
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(2)));
+    QCOMPARE(u->freigaben(), FreigabenGeladen);
+    const QByteArray bild = u->bild();
+
+    QVERIFY(u->zeige());
+    QCOMPARE(f.statusText(), QStringLiteral("2 Relais eingelesen"));
+    QCOMPARE(f.LB->count(), 2);
+    QCOMPARE(u->bild(), bild);
+    QCOMPARE(u->freigaben(), FreigabenGeladen);
+}
+
+void TestHauptfensterStart::schliessen_data()
+{
+    QTest::addColumn<int>("weg");
+    QTest::newRow("Schließen geklickt") << 0;
+    QTest::newRow("Enter auf Schließen") << 1;
+    QTest::newRow("Leertaste auf Schließen") << 2;
+    QTest::newRow("E&xit") << 3;
+    QTest::newRow("Schließfeld") << 4;
+}
+
+void TestHauptfensterStart::schliessen()
+{
+    QFETCH(int, weg);
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QCOMPARE(QApplication::focusWidget(), f.BT_OK);
+    switch (weg) {
+    case 0: QTest::mouseClick(f.BT_OK, Qt::LeftButton); break;
+    case 1: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); break;
+    case 2: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); break;
+    case 3: f.Exit1->trigger(); break;
+    case 4: QVERIFY(f.close()); break;
+    }
+    QTRY_VERIFY(!f.isVisible());
+}
+
+QTEST_MAIN(TestHauptfensterStart)
+#include "test_hauptfenster_start.moc"
