@@ -59,7 +59,9 @@ std::string dateiZeile(std::string_view eintragsZeile)
     const std::string_view beschreibung = eintragsZeile.substr(KennungLaenge + Trenner.size());
     std::string zeile(kennung);
     zeile += ';';
-    zeile += ohneEndLeere(beschreibung);
+    // Only spaces are padding; any other byte is the user's and loads back as it was.
+    const auto ende = beschreibung.find_last_not_of(' ');
+    zeile += beschreibung.substr(0, ende == std::string_view::npos ? 0 : ende + 1);
     return zeile;
 }
 

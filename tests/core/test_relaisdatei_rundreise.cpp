@@ -61,13 +61,6 @@ private:
     std::mt19937 gen_;
 };
 
-// What a description's trailing blanks (bytes 0 to 32) come back as: spaces.
-void endLeereAlsLeerzeichen(char* beschreibung, int laenge)
-{
-    for (int i = laenge - 1; i >= 0 && static_cast<unsigned char>(beschreibung[i]) <= 32; --i)
-        beschreibung[i] = ' ';
-}
-
 class Rundreise : public ::testing::TestWithParam<unsigned> {
 protected:
     Puffer lade(const std::string& inhalt, std::vector<std::string>& zeilen)
@@ -104,9 +97,6 @@ TEST_P(Rundreise, GespeicherteListeLaedtZuDenselbenSaetzen)
         std::vector<std::string> wieder;
         const Puffer puffer = lade(dateiInhalt(liste), wieder);
 
-        for (std::size_t k = 0; k < liste.size(); ++k)
-            endLeereAlsLeerzeichen(reinterpret_cast<char*>(erwartet.data()) + 26 * k + KennungLaenge,
-                                   BeschreibungLaenge);
         ASSERT_EQ(puffer, erwartet) << "file: " << ::testing::PrintToString(original);
         ASSERT_EQ(wieder.size(), liste.size());
     }
@@ -117,13 +107,11 @@ TEST_P(Rundreise, AusgeleseneListeLaedtZuDenselbenEintraegen)
     for (int runde = 0; runde < 50; ++runde) {
         const std::string original = zufallsDatei();
         std::vector<std::string> liste;
-        std::vector<std::string> ausgelesen = dekodiere(lade(original, liste));
+        const std::vector<std::string> ausgelesen = dekodiere(lade(original, liste));
 
         std::vector<std::string> wieder;
         const Puffer puffer = lade(dateiInhalt(ausgelesen), wieder);
 
-        for (auto& zeile : ausgelesen)
-            endLeereAlsLeerzeichen(zeile.data() + KennungLaenge + Trenner.size(), BeschreibungLaenge);
         ASSERT_EQ(dekodiere(puffer), ausgelesen) << "file: " << ::testing::PrintToString(original);
     }
 }

@@ -45,7 +45,7 @@ TEST(DateiZeile, EintragWirdZeile)
         {"       /                     ", ";"},
         {"DB0/X  / Nordhafen           ", "DB0/X ;Nordhafen"},  // split at the separator, not the first '/'
         {" DB0X  / Nordhafen           ", " DB0X ;Nordhafen"},  // leading space kept
-        {"DB0XY  /   a;b / c         \t ", "DB0XY ;  a;b / c"},
+        {"DB0XY  /   a;b / c         \t ", "DB0XY ;  a;b / c         \t"},
         {"\xC4\xD6\x9D   / \x80\xFF                   ", "\xC4\xD6\x9D  ;\x80\xFF"},
         {"\0\0\0\0\0\0 / x                   "s, "\0\0\0\0\0\0;x"s},  // only spaces count as blank
         // Not an entry line of 29 bytes: the old rule.
