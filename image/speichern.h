@@ -19,8 +19,8 @@ std::string speicherName(std::string_view gewaehlt);
 // One entry line as a file line (without line end). A 29-byte line is split
 // at its " / " after the identifier, so a '/' in the identifier and its
 // leading spaces survive: the identifier is written whole (nothing when it is
-// all spaces), then ';', then the description without its trailing bytes 0
-// to 32. "DB0XY  / Nordhafen           " -> "DB0XY ;Nordhafen".
+// all spaces), then ';', then the description without its trailing spaces
+// (other bytes are kept). "DB0XY  / Nordhafen           " -> "DB0XY ;Nordhafen".
 // Any other line: trimmed of bytes 0 to 32 at both ends, its first '/' and
 // the byte on each side of it become ';'; with no '/' at all the line becomes
 // ';' + the trimmed text, so the file still loads.
