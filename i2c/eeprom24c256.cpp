@@ -54,9 +54,8 @@ void Eeprom24c256::beendeSchreibzyklus()
 
 void Eeprom24c256::start()
 {
-    // A START in the middle of a write throws the page away.
-    if (!schreibt_)
-        seiteBelegt_.reset();
+    // A START in the middle of a write throws the page away: without the
+    // data role, no STOP will commit it, and new address bytes clear it.
     sdaTief_ = false;
     phase_ = Phase::Empfangen;
     rolle_ = Rolle::Steuerbyte;
