@@ -1,6 +1,7 @@
 #include "vcdspur.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QtGlobal>
 
 #include <cerrno>
