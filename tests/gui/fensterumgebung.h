@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -115,7 +116,11 @@ public:
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!d || !d->isVisible())
                 return false;
+            // Typed into the name field: selectFile leaves a field that has the
+            // focus alone, and the dialog is reused from the last command.
             d->selectFile(pfad);
+            if (auto* feld = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                feld->setText(pfad);
             static_cast<QDialog*>(d)->accept();  // as the OK button does
             return true;
         });

@@ -1,0 +1,289 @@
+// Loading a relay list through the open dialog and saving the list through
+// the save dialog, with the messages the user sees on the way.
+#include "fensterumgebung.h"
+
+using namespace guitest;
+
+class TestHauptfensterDateien : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { pruefeAufgeraeumt(u); }
+
+    void laden_data();
+    void laden();
+    void abgelehntLaesstListeStehen_data();
+    void abgelehntLaesstListeStehen();
+    void abbrechenAendertNichts();
+    void zweiteDateiErsetztErste();
+    void speichern_data();
+    void speichern();
+    void speichernAbbrechen();
+    void speichernScheitert_data();
+    void speichernScheitert();
+
+private:
+    std::unique_ptr<Umgebung> u;
+};
+
+namespace {
+
+// Status line placeholder for the chosen file's full name.
+const QString Pfad = QStringLiteral("<Pfad>");
+
+}  // namespace
+
+void TestHauptfensterDateien::laden_data()
+{
+    QTest::addColumn<QByteArray>("inhalt");  // null: the file does not exist
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("liste");
+    QTest::addColumn<QString>("titel");      // of the message box, empty: none
+    QTest::addColumn<QString>("meldung");
+    QTest::addColumn<QString>("freigaben");
+
+    const QStringList zwei{"DB0XY  / Nordhafen           ", "DM0ABC / S\u00fcdberg             "};
+    const QByteArray zweiDatei = "db0xy;Nordhafen\r\nDM0ABC;S\xfc" "dberg\r\n";
+
+    QTest::newRow("zwei Relais") << zweiDatei << "2 Relais eingelesen" << zwei << QString() << QString()
+                                 << FreigabenGeladen;
+    QTest::newRow("leere Datei") << QByteArray("") << "0 Relais eingelesen" << QStringList() << QString() << QString()
+                                 << FreigabenGeladen;
+    QTest::newRow("1259 Zeilen") << relaisDatei(1259) << "1259 Relais eingelesen" << QStringList() << QString()
+                                 << QString() << FreigabenGeladen;
+    QTest::newRow("1260 Zeilen") << relaisDatei(1260) << Pfad << QStringList() << "Fehler" << "Datei ist zu groß!"
+                                 << FreigabenStart;
+    QTest::newRow("Zeile ohne Semikolon") << QByteArray(zweiDatei + "DB0QQ Hafen\r\nDB0ZZ;x\r\n") << Pfad << zwei
+                                          << "Fehler" << "Datei ist nicht im CSV-Format!" << FreigabenStart;
+    QTest::newRow("leere Zeile am Ende") << QByteArray(zweiDatei + "\r\n") << Pfad << zwei << "Fehler"
+                                         << "Datei ist nicht im CSV-Format!" << FreigabenStart;
+    QTest::newRow("Kennung wie Endemarke") << QByteArray(zweiDatei + "######;Ende\r\n") << Pfad << zwei << "Fehler"
+                                           << "Kennung ###### ist nicht erlaubt!" << FreigabenStart;
+    QTest::newRow("Datei fehlt") << QByteArray() << Pfad << QStringList() << "Varnok" << "Datei nicht gefunden."
+                                 << FreigabenStart;
+}
+
+void TestHauptfensterDateien::laden()
+{
+    QFETCH(QByteArray, inhalt);
+    QFETCH(QString, status);
+    QFETCH(QStringList, liste);
+    QFETCH(QString, titel);
+    QFETCH(QString, meldung);
+    QFETCH(QString, freigaben);
+
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    const QString name = u->pfad(QStringLiteral("liste.csv"));
+    if (!inhalt.isNull())
+        u->schreibe(QStringLiteral("liste.csv"), inhalt);
+    QList<Meldung> gesehen;
+    u->antworter.waehleDatei(name);
+    if (!titel.isEmpty())
+        u->antworter.bestaetige(&gesehen);
+    u->fenster->LeseDateiDir->trigger();
+
+    if (titel.isEmpty()) {
+        QVERIFY(gesehen.isEmpty());
+    } else {
+        QCOMPARE(gesehen.size(), 1);
+        QCOMPARE(gesehen[0].titel, titel);
+        QCOMPARE(gesehen[0].text, meldung);
+        QCOMPARE(gesehen[0].symbol, QMessageBox::Critical);
+        QVERIFY2(!gesehen[0].sanduhr, "hourglass while the message is shown");
+    }
+    QCOMPARE(u->fenster->statusText(), status == Pfad ? name : status);
+    if (!liste.isEmpty() || inhalt.size() < 1000)
+        QCOMPARE(u->liste(), liste);
+    QCOMPARE(u->freigaben(), freigaben);
+    QVERIFY(!u->fenster->befehlLaeuft());
+    QVERIFY(u->fenster->PBar->isHidden());
+
+    // The image holds exactly the records of the lines shown, then '#'.
+    const QByteArray bild = u->bild();
+    const int n = u->fenster->LB->count();
+    QCOMPARE(bild.mid(varnok::SatzLaenge * n), QByteArray(varnok::PufferGroesse - varnok::SatzLaenge * n, '#'));
+    if (inhalt.startsWith("db0xy")) {
+        QCOMPARE(bild.left(26), QByteArray("DB0XY\0Nordhafen           ", 26));
+        QCOMPARE(bild.mid(26, 26), QByteArray("DM0ABCS\xfc" "dberg             ", 26));
+    }
+}
+
+void TestHauptfensterDateien::abgelehntLaesstListeStehen_data()
+{
+    QTest::addColumn<QByteArray>("inhalt");
+    QTest::addColumn<int>("leseFehler");  // 0: none; else the code a read of the load throws
+    QTest::addColumn<QString>("meldung");
+    QTest::addColumn<int>("behalten");    // entries of the new file that are listed
+
+    QTest::newRow("zu groß") << relaisDatei(1260) << 0 << "Datei ist zu groß!" << -1;
+    QTest::newRow("fehlt") << QByteArray() << 0 << "Datei nicht gefunden." << -1;
+    QTest::newRow("Lesefehler beim Zählen") << relaisDatei(5) << -1 << "E/A-Fehler 30." << -1;
+    QTest::newRow("Lesefehler beim Laden") << relaisDatei(5) << 30 << "E/A-Fehler 30." << 2;
+    QTest::newRow("kein CSV in Zeile 4") << QByteArray(relaisDatei(3) + "kaputt\r\n" + relaisDatei(2)) << 0
+                                         << "Datei ist nicht im CSV-Format!" << 3;
+}
+
+void TestHauptfensterDateien::abgelehntLaesstListeStehen()
+{
+    QFETCH(QByteArray, inhalt);
+    QFETCH(int, leseFehler);
+    QFETCH(QString, meldung);
+    QFETCH(int, behalten);
+
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    QVERIFY(u->lade(QStringLiteral("alt.csv"), "alt1;Erste\r\nalt2;Zweite\r\nalt3;Dritte\r\nalt4;Vierte\r\n"));
+    const QStringList alteListe = u->liste();
+    const QByteArray altesBild = u->bild();
+
+    const QString name = u->pfad(QStringLiteral("neu.csv"));
+    if (!inhalt.isNull())
+        u->schreibe(QStringLiteral("neu.csv"), inhalt);
+    if (leseFehler != 0) {
+        // The first open of this load counts the lines, the second reads them;
+        // the lines of relaisDatei are 16 bytes, so the read fails in the third.
+        u->dateien.leseFehler = 30;
+        u->dateien.leseFehlerBeiOeffnung = u->dateien.oeffnungen + (leseFehler < 0 ? 1 : 2);
+        u->dateien.leseFehlerNachBytes = leseFehler < 0 ? 10 : 34;
+    }
+    QList<Meldung> gesehen;
+    u->antworter.waehleDatei(name);
+    u->antworter.bestaetige(&gesehen);
+    u->fenster->LeseDateiDir->trigger();
+
+    QCOMPARE(gesehen.size(), 1);
+    QCOMPARE(gesehen[0].text, meldung);
+    QCOMPARE(u->fenster->statusText(), name);
+    QCOMPARE(u->freigaben(), FreigabenGeladen);
+    if (behalten < 0) {
+        QCOMPARE(u->liste(), alteListe);
+        QCOMPARE(u->bild(), altesBild);
+    } else {
+        const QStringList liste = u->liste();
+        QCOMPARE(liste.size(), behalten);
+        QCOMPARE(liste.constFirst(), QStringLiteral("DB000  / Relais 0            "));
+        QCOMPARE(u->bild().mid(26 * behalten, 26), QByteArray(26, '#'));
+    }
+}
+
+void TestHauptfensterDateien::abbrechenAendertNichts()
+{
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    u->antworter.brichDateiAb();
+    u->fenster->LeseDateiDir->trigger();
+    QCOMPARE(u->fenster->statusText(), QString());
+    QCOMPARE(u->freigaben(), FreigabenStart);
+
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(4)));
+    const QStringList liste = u->liste();
+    const QByteArray bild = u->bild();
+    u->antworter.brichDateiAb();
+    u->fenster->LeseDateiDir->trigger();
+    QCOMPARE(u->fenster->statusText(), QStringLiteral("4 Relais eingelesen"));
+    QCOMPARE(u->liste(), liste);
+    QCOMPARE(u->bild(), bild);
+    QCOMPARE(u->freigaben(), FreigabenGeladen);
+}
+
+void TestHauptfensterDateien::zweiteDateiErsetztErste()
+{
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(40)));
+    QVERIFY(u->lade(QStringLiteral("b.csv"), "x;y\r\n"));
+    QCOMPARE(u->liste(), QStringList{"X      / y                   "});
+    QCOMPARE(u->bild().mid(26), QByteArray(varnok::PufferGroesse - 26, '#'));
+}
+
+void TestHauptfensterDateien::speichern_data()
+{
+    QTest::addColumn<QString>("gewaehlt");
+    QTest::addColumn<QString>("gespeichert");
+
+    QTest::newRow("ohne Endung") << "liste" << "liste.csv";
+    QTest::newRow("mit .csv") << "liste.csv" << "liste.csv";
+    QTest::newRow(".CSV groß") << "liste.CSV" << "liste.CSV.csv";
+    QTest::newRow(".csv im Ordnernamen") << "daten.csv/liste" << "daten.csv/liste";
+    QTest::newRow("über die geladene Datei") << "geladen.csv" << "geladen.csv";
+}
+
+void TestHauptfensterDateien::speichern()
+{
+    QFETCH(QString, gewaehlt);
+    QFETCH(QString, gespeichert);
+
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    QVERIFY(QDir(u->ordner.path()).mkdir(QStringLiteral("daten.csv")));
+    const QByteArray datei = "db0xy;Nordhafen\r\n;\r\nDM0ABC;S\xfc" "d;berg\r\n";
+    QVERIFY(u->lade(QStringLiteral("geladen.csv"), datei));
+
+    u->antworter.waehleDatei(u->pfad(gewaehlt));
+    u->fenster->Dateispeichernals->trigger();
+
+    QCOMPARE(u->fenster->statusText(), QStringLiteral("Datei gespeichert"));
+    QCOMPARE(u->lies(gespeichert), QByteArray("DB0XY ;Nordhafen\r\n;\r\nDM0ABC;S\xfc" "d;berg\r\n"));
+    if (gespeichert != gewaehlt)
+        QVERIFY(!QFile::exists(u->pfad(gewaehlt)));
+    QCOMPARE(u->freigaben(), FreigabenGeladen);
+
+    // What was saved loads again to the same list and image.
+    const QStringList liste = u->liste();
+    const QByteArray bild = u->bild();
+    QVERIFY(u->lade(gespeichert, u->lies(gespeichert)));
+    QCOMPARE(u->liste(), liste);
+    QCOMPARE(u->bild(), bild);
+}
+
+void TestHauptfensterDateien::speichernAbbrechen()
+{
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(2)));
+    u->antworter.brichDateiAb();
+    u->fenster->Dateispeichernals->trigger();
+    QCOMPARE(u->fenster->statusText(), QStringLiteral("2 Relais eingelesen"));
+    QCOMPARE(QDir(u->ordner.path()).entryList({QStringLiteral("*.csv")}, QDir::Files), QStringList{"a.csv"});
+}
+
+void TestHauptfensterDateien::speichernScheitert_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("meldung");
+
+    QTest::newRow("Platte voll") << varnok::IoPlatteVoll << "Zu wenig Speicherplatz.";
+    QTest::newRow("Zugriff verweigert") << varnok::IoZugriffVerweigert << "Dateizugriff verweigert.";
+    QTest::newRow("anderer Code") << 32 << "E/A-Fehler 32.";
+}
+
+void TestHauptfensterDateien::speichernScheitert()
+{
+    QFETCH(int, code);
+    QFETCH(QString, meldung);
+
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(2)));
+    const QByteArray alt = "alte Datei\r\n";
+    u->schreibe(QStringLiteral("ziel.csv"), alt);
+    u->dateien.schreibFehler = code;
+
+    QList<Meldung> gesehen;
+    u->antworter.waehleDatei(u->pfad(QStringLiteral("ziel.csv")));
+    u->antworter.bestaetige(&gesehen);
+    u->fenster->Dateispeichernals->trigger();
+
+    QCOMPARE(gesehen.size(), 1);
+    QCOMPARE(gesehen[0].titel, QStringLiteral("Varnok"));
+    QCOMPARE(gesehen[0].text, meldung);
+    QCOMPARE(gesehen[0].symbol, QMessageBox::Critical);
+    QVERIFY2(!gesehen[0].sanduhr, "hourglass while the message is shown");
+    QCOMPARE(u->fenster->statusText(), QStringLiteral("2 Relais eingelesen"));
+    QCOMPARE(u->lies(QStringLiteral("ziel.csv")), alt);
+    QCOMPARE(u->freigaben(), FreigabenGeladen);
+}
+
+QTEST_MAIN(TestHauptfensterDateien)
+#include "test_hauptfenster_dateien.moc"
