@@ -25,7 +25,8 @@ RohPort::RohPort(Systemaufrufe& system, std::uint16_t basis) : system_(system), 
         return;
     std::string text = "Gerät " + geraetName(basis_) + ": direkter Portzugriff nicht möglich (" + fehlertext(r) + "). ";
     if (r == -ENOSYS)
-        text += "Ihn gibt es nur auf x86-PCs. Abhilfe: --device parport:/dev/parport0 verwenden.";
+        text += "Diesen Zugriff bietet nur ein x86-PC mit einem Kernel, der ihn zulässt. "
+                "Abhilfe: --device parport:/dev/parport0 verwenden.";
     else if (r == -EPERM || r == -EACCES)
         text += "Abhilfe: als root oder mit der Fähigkeit CAP_SYS_RAWIO starten, "
                 "oder --device parport:/dev/parport0 verwenden.";

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Zugriff verweigert", "Gruppe i2c", "--device"}},
         OeffnenFall{"IoportOhneRecht", "ioport:0x378", "ioperm", {-EPERM},
                     {"root", "CAP_SYS_RAWIO", "parport:/dev/parport0"}},
-        OeffnenFall{"IoportNichtX86", "ioport:0x278", "ioperm", {-ENOSYS}, {"x86", "parport:/dev/parport0"}}),
+        OeffnenFall{"IoportOhneKernelzugriff", "ioport:0x278", "ioperm", {-ENOSYS}, {"x86", "parport:/dev/parport0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(GeraetOeffnen, RefusalNamesDeviceReasonAndFixAndLeavesNothingOpen)
