@@ -1,0 +1,261 @@
+// Transfer and read-back from the window, on the simulated 24C256, on a bus
+// with nothing on it, and in a window that has no device.
+#include "fensterumgebung.h"
+
+using namespace guitest;
+
+class TestHauptfensterEeprom : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { pruefeAufgeraeumt(u); }
+
+    void uebertragen_data();
+    void uebertragen();
+    void auslesen_data();
+    void auslesen();
+    void auslesenNachLadenSchreibtGeraetebytesZurueck();
+    void auslesenDannSpeichern();
+    void leererBus_data();
+    void leererBus();
+    void ohneGeraet_data();
+    void ohneGeraet();
+
+private:
+    std::unique_ptr<Umgebung> u;
+};
+
+namespace {
+
+const QString FreigabenNachUebertragen =
+    QStringLiteral("Übertrage=0 SchreibeDatei=1 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1");
+
+// A device image: the given records, then whatever `rest` says.
+QByteArray geraet(const QByteArray& saetze, char rest = '\xff')
+{
+    return saetze + QByteArray(varnok::EepromGroesse - saetze.size(), rest);
+}
+
+const QByteArray ZweiSaetze = QByteArray("DB0XY\0Nordhafen           ", 26) + QByteArray("DM0ABCS\xe4" "dberg \x80\x81          ", 26);
+const QStringList ZweiZeilen{"DB0XY  / Nordhafen           ", "DM0ABC / S\u00e4dberg \u20ac\u0081          "};
+
+}  // namespace
+
+void TestHauptfensterEeprom::uebertragen_data()
+{
+    QTest::addColumn<int>("eintraege");
+    QTest::addColumn<bool>("ueberMenue");
+    QTest::addColumn<QStringList>("zaehlstaende");
+
+    QTest::newRow("leere Liste, Knopf") << 0 << false << QStringList{"0"};
+    QTest::newRow("drei Relais, Knopf") << 3 << false << QStringList{"0", "100"};
+    QTest::newRow("drei Relais, Menü") << 3 << true << QStringList{"0", "100"};
+    QTest::newRow("zwölf Relais, Menü") << 12 << true << QStringList{"0", "100", "200", "300"};
+}
+
+void TestHauptfensterEeprom::uebertragen()
+{
+    QFETCH(int, eintraege);
+    QFETCH(bool, ueberMenue);
+    QFETCH(QStringList, zaehlstaende);
+
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(eintraege)));
+    const QStringList liste = u->liste();
+    const QByteArray bild = u->bild();
+
+    QStringList erwartet;
+    for (const QString& stand : zaehlstaende)
+        erwartet << QStringLiteral("Schreibe Daten in das EEPROM ") + stand;
+    erwartet << QStringLiteral("EEPROM beschrieben!");
+
+    for (int runde = 0; runde < 2; ++runde) {
+        u->antworter.statusVerlauf = QStringList{f.statusText()};
+        u->antworter.sanduhrGesehen = false;
+        if (ueberMenue || runde == 1)
+            f.SchreibeDateiinEEPROM->trigger();  // the second round: the button is off by now
+        else
+            QTest::mouseClick(f.BT_Move, Qt::LeftButton);
+
+        QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben!"));
+        QStringList verlauf = u->antworter.statusVerlauf.mid(1);
+        if (verlauf.isEmpty() || verlauf.constLast() != f.statusText())
+            verlauf << f.statusText();
+        QCOMPARE(verlauf, erwartet);
+        QVERIFY(u->antworter.sanduhrGesehen);
+        QVERIFY(f.PBar->isHidden());
+        QCOMPARE(u->freigaben(), FreigabenNachUebertragen);
+
+        // The records, the end mark's slot, one '#' more; nothing beyond.
+        const int n = varnok::SatzLaenge * (eintraege + 1) + 1;
+        const QByteArray speicher = u->lies(QStringLiteral("eeprom.bin"));
+        QCOMPARE(speicher.size(), varnok::EepromGroesse);
+        QCOMPARE(speicher.left(n), bild.left(n));
+        QCOMPARE(speicher.mid(n - 27), QByteArray(27, '#') + QByteArray(varnok::EepromGroesse - n, '\xff'));
+        QCOMPARE(u->liste(), liste);
+        QCOMPARE(u->bild(), bild);
+    }
+
+    // Read back, the device shows the list that was written.
+    f.LeseDateiausEEPROM->trigger();
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
+    QCOMPARE(u->liste(), liste);
+}
+
+void TestHauptfensterEeprom::auslesen_data()
+{
+    QTest::addColumn<QByteArray>("speicher");
+    QTest::addColumn<QStringList>("liste");
+
+    QTest::newRow("zwei Relais") << geraet(ZweiSaetze + "######") << ZweiZeilen;
+    QTest::newRow("Endemarke zuerst") << geraet("######" + ZweiSaetze) << QStringList();
+    QStringList geloescht;
+    const QString ff(6, QChar(0xff));
+    for (int i = 0; i < 1260; ++i)
+        geloescht << ff + QStringLiteral(" / ") + QString(20, QChar(0xff));
+    geloescht << ff + QStringLiteral(" / ") + QString(2, QChar(0xff)) + QString(18, QLatin1Char('#'));
+    QTest::newRow("gelöscht") << geraet(QByteArray()) << geloescht;
+}
+
+void TestHauptfensterEeprom::auslesen()
+{
+    QFETCH(QByteArray, speicher);
+    QFETCH(QStringList, liste);
+
+    u = std::make_unique<Umgebung>(Bus::Simulator, speicher);
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    f.LeseDateiausEEPROM->trigger();
+
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
+    QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Lese Daten aus EEPROM")));
+    QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Lese Daten aus EEPROM 32700")));
+    QVERIFY(u->antworter.sanduhrGesehen);
+    QCOMPARE(u->liste(), liste);
+    QCOMPARE(u->bild(), speicher + QByteArray(varnok::PufferGroesse - varnok::EepromGroesse, '#'));
+    QVERIFY(f.PBar->isHidden());
+    // Only saving comes on; the transfer keeps its state.
+    QCOMPARE(u->freigaben(), QStringLiteral("Übertrage=0 SchreibeDatei=0 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1"));
+}
+
+void TestHauptfensterEeprom::auslesenNachLadenSchreibtGeraetebytesZurueck()
+{
+    // Lower-case letters and a 0x00 inside the identifier: a transfer that
+    // encoded the list lines again would not give these bytes back.
+    const QByteArray saetze = QByteArray("db\0xy\0nordhafen\0         ", 26) + "######";
+    u = std::make_unique<Umgebung>(Bus::Simulator, geraet(saetze, '#'));
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(3)));
+
+    f.LeseDateiausEEPROM->trigger();
+    QCOMPARE(f.LB->count(), 1);
+    QCOMPARE(u->freigaben(), FreigabenGeladen);
+
+    f.SchreibeDateiinEEPROM->trigger();
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben!"));
+    QCOMPARE(u->lies(QStringLiteral("eeprom.bin")), geraet(saetze, '#'));
+}
+
+void TestHauptfensterEeprom::auslesenDannSpeichern()
+{
+    u = std::make_unique<Umgebung>(Bus::Simulator, geraet(ZweiSaetze + "######"));
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    f.LeseDateiausEEPROM->trigger();
+    QCOMPARE(u->liste(), ZweiZeilen);
+
+    u->antworter.waehleDatei(u->pfad(QStringLiteral("zurueck")));
+    f.Dateispeichernals->trigger();
+    QCOMPARE(f.statusText(), QStringLiteral("Datei gespeichert"));
+    // Every byte comes back as it was on the device, those outside Latin-1 too.
+    QCOMPARE(u->lies(QStringLiteral("zurueck.csv")), QByteArray("DB0XY ;Nordhafen\r\nDM0ABC;S\xe4" "dberg \x80\x81\r\n"));
+}
+
+void TestHauptfensterEeprom::leererBus_data()
+{
+    QTest::addColumn<bool>("uebertragen");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("freigaben");
+
+    QTest::newRow("Übertrage") << true << "EEPROM nicht beschrieben!" << FreigabenNachUebertragen;
+    QTest::newRow("Auslesen") << false << "EEPROM nicht ausgelesen!" << FreigabenGeladen;
+}
+
+void TestHauptfensterEeprom::leererBus()
+{
+    QFETCH(bool, uebertragen);
+    QFETCH(QString, status);
+    QFETCH(QString, freigaben);
+
+    u = std::make_unique<Umgebung>(Bus::Leer);
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(3)));
+    const QStringList liste = u->liste();
+    const QByteArray bild = u->bild();
+
+    QList<Meldung> gesehen;
+    u->antworter.bestaetige(&gesehen);
+    if (uebertragen)
+        QTest::mouseClick(f.BT_Move, Qt::LeftButton);
+    else
+        f.LeseDateiausEEPROM->trigger();
+
+    QCOMPARE(gesehen.size(), 1);
+    QCOMPARE(gesehen[0].titel, QStringLiteral("Fehler"));
+    QCOMPARE(gesehen[0].text, QStringLiteral("EEPROM antwortet nicht!"));
+    QCOMPARE(gesehen[0].symbol, QMessageBox::Critical);
+    QVERIFY2(!gesehen[0].sanduhr, "hourglass while the message is shown");
+    QCOMPARE(f.statusText(), status);
+    QVERIFY(f.PBar->isHidden());
+    QCOMPARE(u->freigaben(), freigaben);
+    QCOMPARE(u->liste(), liste);
+    QCOMPARE(u->bild(), bild);
+}
+
+void TestHauptfensterEeprom::ohneGeraet_data()
+{
+    QTest::addColumn<bool>("uebertragen");
+    QTest::newRow("Übertrage") << true;
+    QTest::newRow("Auslesen") << false;
+}
+
+void TestHauptfensterEeprom::ohneGeraet()
+{
+    QFETCH(bool, uebertragen);
+    const QString grund = QStringLiteral("Parallelport /dev/parport0 nicht gefunden.");
+    u = std::make_unique<Umgebung>(Bus::Keiner, QByteArray(), grund);
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+
+    // Files work without a device.
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(3)));
+    u->antworter.waehleDatei(u->pfad(QStringLiteral("b.csv")));
+    f.Dateispeichernals->trigger();
+    QCOMPARE(u->lies(QStringLiteral("b.csv")), QByteArray("DB000 ;Relais 0\r\nDB001 ;Relais 1\r\nDB002 ;Relais 2\r\n"));
+    const QString statusVorher = f.statusText();
+    const QStringList liste = u->liste();
+    const QByteArray bild = u->bild();
+
+    QList<Meldung> gesehen;
+    u->antworter.bestaetige(&gesehen);
+    if (uebertragen)
+        QTest::mouseClick(f.BT_Move, Qt::LeftButton);
+    else
+        f.LeseDateiausEEPROM->trigger();
+
+    QCOMPARE(gesehen.size(), 1);
+    QCOMPARE(gesehen[0].titel, QStringLiteral("Fehler"));
+    QCOMPARE(gesehen[0].text, grund);
+    QCOMPARE(f.statusText(), statusVorher);
+    QCOMPARE(u->freigaben(), FreigabenGeladen);
+    QCOMPARE(u->liste(), liste);
+    QCOMPARE(u->bild(), bild);
+    QVERIFY(f.PBar->isHidden());
+}
+
+QTEST_MAIN(TestHauptfensterEeprom)
+#include "test_hauptfenster_eeprom.moc"
