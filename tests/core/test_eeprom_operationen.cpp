@@ -67,8 +67,9 @@ TEST_F(SimEepromOperationen, ByteLandsAtItsAddressHighByteFirst)
         bool beschrieben = false;
         for (const auto& fall : faelle)
             beschrieben |= fall.imSpeicher == a;
-        if (!beschrieben)
+        if (!beschrieben) {
             ASSERT_EQ(speicher(a), 0xFF) << "stray write at " << a;
+        }
     }
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <sstream>
+
+#include "app/kommandozeile.h"
+#include "i2c/uhr.h"
+#include "image/echtedateischicht.h"
+
+namespace varnok::test {
+
+// Runs varnok-cli in a fresh folder with the simulated EEPROM on the test clock.
+class CliTest : public ::testing::Test {
+protected:
+    struct Lauf {
+        int code;
+        std::string aus;
+        std::string fehler;
+    };
+
+    void SetUp() override { ASSERT_TRUE(ordner.isValid()); }
+
+    Lauf cli(QStringList argumente, bool terminal = false)
+    {
+        std::ostringstream aus, fehler;
+        CliUmgebung umgebung{aus, fehler, terminal, [] { return std::make_unique<KunstUhr>(); }, dateien};
+        argumente.prepend(QStringLiteral("varnok-cli"));
+        const int code = varnokCli(argumente, umgebung);
+        return {code, aus.str(), fehler.str()};
+    }
+
+    // A device image whose neighbouring bytes differ.
+    static QByteArray muster(int faktor, int summand)
+    {
+        QByteArray inhalt(32768, '\0');
+        for (int i = 0; i < inhalt.size(); ++i)
+            inhalt[i] = static_cast<char>(i * faktor + summand);
+        return inhalt;
+    }
+
+    QString pfad(const char* name) const { return ordner.filePath(QString::fromLatin1(name)); }
+    QString sim() const { return QStringLiteral("sim:") + pfad("eeprom.bin"); }
+
+    void schreibe(const char* name, const QByteArray& inhalt)
+    {
+        QFile datei(pfad(name));
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        ASSERT_EQ(datei.write(inhalt), inhalt.size());
+    }
+
+    QByteArray lies(const QString& datei) const
+    {
+        QFile f(datei);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir ordner;
+    EchteDateischicht dateien;
+};
+
+}  // namespace varnok::test
