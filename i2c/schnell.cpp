@@ -64,7 +64,7 @@ std::optional<int> ersteAbweichung(Eeprom& eeprom, const Puffer& bild, int m, Fo
     return vergleiche(eeprom, bild, letzte, fortschritt);
 }
 
-void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt)
+void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt)
 {
     const int letzte = letzteAdresse(m);
     mitSicherung(eeprom, [&] {
@@ -82,7 +82,12 @@ void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& f
             a = ende;
         }
     });
-    if (const auto abweichung = vergleiche(eeprom, bild, letzte, fortschritt))
+}
+
+void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt)
+{
+    schreibeSeitenweise(eeprom, bild, m, fortschritt);
+    if (const auto abweichung = vergleiche(eeprom, bild, letzteAdresse(m), fortschritt))
         throw BusFehler(abweichungsText(*abweichung));
 }
 

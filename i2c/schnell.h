@@ -17,7 +17,10 @@ namespace varnok {
 // read in one sequential pass. Throws BusFehler.
 std::optional<int> ersteAbweichung(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt);
 
-// Throws BusFehler, also when the verify finds a difference.
+// The page writes alone, without the verify. Throws BusFehler.
+void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt);
+
+// Page writes, then the verify. Throws BusFehler, also when the verify finds a difference.
 void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt);
 
 // The message for a difference found by the verify (UTF-8).

@@ -162,6 +162,9 @@ public:
         });
     }
 
+    // Called by a step that leaves the modal window up on purpose for now.
+    void halte() { gehalten_ = true; }
+
     // Where the status line is watched: every text it showed, once each.
     void beobachteStatus(std::function<QString()> quelle) { statusQuelle_ = std::move(quelle); }
 
@@ -186,12 +189,13 @@ private:
         }
         if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
             sanduhrGesehen = true;
+        gehalten_ = false;
         if (!schritte_.empty() && schritte_.front()()) {
             schritte_.pop_front();
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        if (!modal || !modal->isVisible() || gehalten_)
             return;
         // Everything still expected waits for a moment without a modal window.
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -206,6 +210,7 @@ private:
     QTimer takt_;
     std::deque<Schritt> schritte_;
     std::function<QString()> statusQuelle_;
+    bool gehalten_ = false;
 };
 
 enum class Bus { Simulator, Leer, Keiner };
