@@ -5,6 +5,7 @@ namespace varnok {
 void I2c::schreibePort()
 {
     port_.schreibe(DatenPort, PortBild);
+    letzteFlanke_ = uhr_.nanos();
     if (beobachter_)
         beobachter_->geschrieben(port_, PortBild);
 }
@@ -43,7 +44,9 @@ bool I2c::LeseSDA()
 
 void I2c::Warte()
 {
-    uhr_.warte(WarteDauer);
+    const std::chrono::nanoseconds vergangen(uhr_.nanos() - letzteFlanke_);
+    if (vergangen < WarteDauer)
+        uhr_.warte(WarteDauer - vergangen);
     if (beobachter_)
         beobachter_->gewartet(WarteDauer);
 }

@@ -43,6 +43,8 @@ public:
     void SCL_Tief();
     void SCL_Hoch();
     bool LeseSDA();
+    // Holds the lines as they are until WarteDauer has passed since the last
+    // port write, so the time the port access itself took counts too.
     void Warte();
     void WarteSchreibzyklus();
 
@@ -62,6 +64,7 @@ private:
     Port& port_;
     Uhr& uhr_;
     BusBeobachter* beobachter_ = nullptr;
+    std::int64_t letzteFlanke_ = 0;  // when the data register last changed hands
 };
 
 }  // namespace varnok

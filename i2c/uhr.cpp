@@ -23,6 +23,11 @@ std::uint64_t SteadyUhr::mikros()
     return static_cast<std::uint64_t>(seitStart<std::chrono::microseconds>());
 }
 
+std::int64_t SteadyUhr::nanos()
+{
+    return seitStart<std::chrono::nanoseconds>();
+}
+
 void SteadyUhr::warte(std::chrono::nanoseconds dauer)
 {
     // Each now() is a real clock read, so the loop can't be optimised away.

@@ -14,6 +14,8 @@ public:
     virtual std::uint32_t tickMs() = 0;
     // Monotonic microseconds, for the simulated device's write cycle.
     virtual std::uint64_t mikros() = 0;
+    // Monotonic nanoseconds, for the bus's own pacing.
+    virtual std::int64_t nanos() = 0;
     // Busy-wait for at least `dauer`.
     virtual void warte(std::chrono::nanoseconds dauer) = 0;
 };
@@ -23,6 +25,7 @@ class SteadyUhr final : public Uhr {
 public:
     std::uint32_t tickMs() override;
     std::uint64_t mikros() override;
+    std::int64_t nanos() override;
     void warte(std::chrono::nanoseconds dauer) override;
 };
 
@@ -35,6 +38,7 @@ public:
 
     std::uint32_t tickMs() override;
     std::uint64_t mikros() override;
+    std::int64_t nanos() override { return ns_; }
     void warte(std::chrono::nanoseconds dauer) override;
 
     void vorstellen(std::chrono::nanoseconds dauer) { ns_ += dauer.count(); }

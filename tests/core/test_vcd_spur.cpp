@@ -122,8 +122,9 @@ TEST_F(VcdMitSim, StampsRiseStrictlyAndOnlyChangesAreWritten)
         EXPECT_GT(s.staende[i].zeit, s.staende[i - 1].zeit) << "stamp " << i;
         const auto& vorher = s.staende[i - 1];
         const auto& jetzt = s.staende[i];
-        if (i + 1 < s.staende.size())
+        if (i + 1 < s.staende.size()) {
             EXPECT_TRUE(jetzt.scl != vorher.scl || jetzt.sda != vorher.sda) << "stamp " << i;
+        }
     }
     // The closing stamp carries no change; decoders ignore its values.
     EXPECT_EQ(s.staende.back().aenderungen, 0);
@@ -148,8 +149,9 @@ TEST_F(VcdMitSim, StartAndTheControlByteWithItsAcknowledgeAreOnTheWires)
         if (!s.staende[i - 1].scl && s.staende[i].scl)
             bits.push_back(s.staende[i].sda);
         // SDA moves only while SCL is low, or it would be a START or STOP.
-        if (s.staende[i - 1].scl && s.staende[i].scl)
+        if (s.staende[i - 1].scl && s.staende[i].scl) {
             EXPECT_EQ(s.staende[i - 1].sda, s.staende[i].sda) << "stamp " << s.staende[i].zeit;
+        }
     }
     EXPECT_EQ(bits, (std::vector<bool>{1, 0, 1, 0, 0, 0, 0, 0, 0}));
 }
