@@ -98,6 +98,8 @@ void TestHauptfensterDateien::laden()
     QCOMPARE(u->freigaben(), freigaben);
     QVERIFY(!u->fenster->befehlLaeuft());
     QVERIFY(u->fenster->PBar->isHidden());
+    // The hourglass only while the lines are counted, never while the list fills.
+    QVERIFY(!u->antworter.sanduhrGesehen);
 
     // The image holds exactly the records of the lines shown, then '#'.
     const QByteArray bild = u->bild();

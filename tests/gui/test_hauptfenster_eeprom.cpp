@@ -22,6 +22,18 @@ private slots:
     void ohneGeraet();
 
 private:
+    // Starts a transfer or a read-back that ends in a message box.
+    QList<Meldung> busbefehlMitMeldung(bool uebertragen)
+    {
+        QList<Meldung> gesehen;
+        u->antworter.bestaetige(&gesehen);
+        if (uebertragen)
+            QTest::mouseClick(u->fenster->BT_Move, Qt::LeftButton);
+        else
+            u->fenster->LeseDateiausEEPROM->trigger();
+        return gesehen;
+    }
+
     std::unique_ptr<Umgebung> u;
 };
 
@@ -197,13 +209,7 @@ void TestHauptfensterEeprom::leererBus()
     const QStringList liste = u->liste();
     const QByteArray bild = u->bild();
 
-    QList<Meldung> gesehen;
-    u->antworter.bestaetige(&gesehen);
-    if (uebertragen)
-        QTest::mouseClick(f.BT_Move, Qt::LeftButton);
-    else
-        f.LeseDateiausEEPROM->trigger();
-
+    const QList<Meldung> gesehen = busbefehlMitMeldung(uebertragen);
     QCOMPARE(gesehen.size(), 1);
     QCOMPARE(gesehen[0].titel, QStringLiteral("Fehler"));
     QCOMPARE(gesehen[0].text, QStringLiteral("EEPROM antwortet nicht!"));
@@ -240,13 +246,7 @@ void TestHauptfensterEeprom::ohneGeraet()
     const QStringList liste = u->liste();
     const QByteArray bild = u->bild();
 
-    QList<Meldung> gesehen;
-    u->antworter.bestaetige(&gesehen);
-    if (uebertragen)
-        QTest::mouseClick(f.BT_Move, Qt::LeftButton);
-    else
-        f.LeseDateiausEEPROM->trigger();
-
+    const QList<Meldung> gesehen = busbefehlMitMeldung(uebertragen);
     QCOMPARE(gesehen.size(), 1);
     QCOMPARE(gesehen[0].titel, QStringLiteral("Fehler"));
     QCOMPARE(gesehen[0].text, grund);

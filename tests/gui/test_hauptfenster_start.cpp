@@ -24,6 +24,8 @@ private slots:
     void startschrittVorDemErstenBefehl();
     void schliessen_data();
     void schliessen();
+    void meldungstasten_data();
+    void meldungstasten();
 
 private:
     std::unique_ptr<Umgebung> u;
@@ -226,6 +228,42 @@ void TestHauptfensterStart::schliessen()
     case 4: QVERIFY(f.close()); break;
     }
     QTRY_VERIFY(!f.isVisible());
+}
+
+void TestHauptfensterStart::meldungstasten_data()
+{
+    QTest::addColumn<bool>("ioFehler");
+    QTest::addColumn<int>("taste");
+    QTest::newRow("Fehler, Enter") << false << int(Qt::Key_Return);
+    QTest::newRow("Fehler, Escape") << false << int(Qt::Key_Escape);
+    QTest::newRow("E/A-Fehler, Enter") << true << int(Qt::Key_Return);
+    QTest::newRow("E/A-Fehler, Escape") << true << int(Qt::Key_Escape);
+}
+
+void TestHauptfensterStart::meldungstasten()
+{
+    // The one OK button answers both keys.
+    QFETCH(bool, ioFehler);
+    QFETCH(int, taste);
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    QString titel;
+    int knoepfe = 0;
+    u->antworter.dann([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return false;
+        titel = box->windowTitle();
+        knoepfe = static_cast<int>(box->buttons().size());
+        QTest::keyClick(box, Qt::Key(taste));
+        return true;
+    });
+    if (ioFehler)
+        u->fenster->zeigeIoFehler(varnok::IoNichtGefunden);
+    else
+        u->fenster->zeigeFehler(QStringLiteral("Datei ist zu groß!"));
+    QCOMPARE(titel, ioFehler ? QStringLiteral("Varnok") : QStringLiteral("Fehler"));
+    QCOMPARE(knoepfe, 1);
 }
 
 QTEST_MAIN(TestHauptfensterStart)
