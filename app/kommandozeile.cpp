@@ -62,8 +62,18 @@ private:
     int dump(const QString& ausgabe);
     int verify(const QString& liste);
 
+    // A loaded list and the device to take it to.
+    struct Auftrag {
+        std::unique_ptr<varnok::Puffer> bild;
+        int m = 0;
+        varnok::Eeprom* eeprom = nullptr;
+    };
+
     // Loads as the window's command does; false after reporting a refusal.
     bool lade(const QString& liste, varnok::Puffer& bild, varnok::ListenSammler& sammler);
+    bool ladeMitGeraet(const QString& liste, Auftrag& auftrag);
+    // The whole device as the read-back takes it; null after reporting a failure.
+    std::unique_ptr<varnok::Puffer> liesGeraet();
     varnok::Eeprom* geraet();
     int meldeFehler(const std::string& text);
     void druckeZeilen(const std::vector<std::string>& zeilen);
@@ -123,22 +133,45 @@ int Befehlszeile::check(const QString& liste)
     return 0;
 }
 
-int Befehlszeile::write(const QString& liste, bool schnell)
+bool Befehlszeile::ladeMitGeraet(const QString& liste, Auftrag& auftrag)
 {
-    auto bild = std::make_unique<varnok::Puffer>();
+    auftrag.bild = std::make_unique<varnok::Puffer>();
     varnok::ListenSammler sammler;
-    if (!lade(liste, *bild, sammler))
-        return 1;
+    if (!lade(liste, *auftrag.bild, sammler))
+        return false;
+    auftrag.m = static_cast<int>(sammler.zeilen.size());
+    auftrag.eeprom = geraet();
+    return auftrag.eeprom != nullptr;
+}
+
+std::unique_ptr<varnok::Puffer> Befehlszeile::liesGeraet()
+{
     auto* eeprom = geraet();
     if (!eeprom)
+        return nullptr;
+    auto bild = std::make_unique<varnok::Puffer>();
+    varnok::leere(*bild);
+    try {
+        TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
+        varnok::liesZurueck(*eeprom, *bild, fortschritt);
+    } catch (const std::exception& e) {
+        meldeFehler(e.what());
+        return nullptr;
+    }
+    return bild;
+}
+
+int Befehlszeile::write(const QString& liste, bool schnell)
+{
+    Auftrag auftrag;
+    if (!ladeMitGeraet(liste, auftrag))
         return 1;
-    const int m = static_cast<int>(sammler.zeilen.size());
     try {
         TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
         if (schnell)
-            varnok::uebertrageSchnell(*eeprom, *bild, m, fortschritt);
+            varnok::uebertrageSchnell(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt);
         else
-            varnok::uebertrage(*eeprom, *bild, m, fortschritt);
+            varnok::uebertrage(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt);
     } catch (const std::exception& e) {
         return meldeFehler(e.what());
     }
@@ -146,21 +179,32 @@ int Befehlszeile::write(const QString& liste, bool schnell)
     return 0;
 }
 
-int Befehlszeile::read(const QString& ausgabe)
+int Befehlszeile::verify(const QString& liste)
 {
-    auto* eeprom = geraet();
-    if (!eeprom)
+    Auftrag auftrag;
+    if (!ladeMitGeraet(liste, auftrag))
         return 1;
-    auto bild = std::make_unique<varnok::Puffer>();
-    varnok::leere(*bild);
     try {
         TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
-        varnok::liesZurueck(*eeprom, *bild, fortschritt);
-        const auto zeilen = varnok::dekodiere(*bild);
-        if (ausgabe.isEmpty()) {
-            druckeZeilen(zeilen);
-            return 0;
-        }
+        if (const auto abweichung = varnok::ersteAbweichung(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt))
+            return meldeFehler(varnok::abweichungsText(*abweichung));
+    } catch (const std::exception& e) {
+        return meldeFehler(e.what());
+    }
+    return 0;
+}
+
+int Befehlszeile::read(const QString& ausgabe)
+{
+    const auto bild = liesGeraet();
+    if (!bild)
+        return 1;
+    const auto zeilen = varnok::dekodiere(*bild);
+    if (ausgabe.isEmpty()) {
+        druckeZeilen(zeilen);
+        return 0;
+    }
+    try {
         varnok::speichereRelaisliste(u_.dateien, name(ausgabe), zeilen);
     } catch (const std::exception& e) {
         return meldeFehler(e.what());
@@ -171,37 +215,13 @@ int Befehlszeile::read(const QString& ausgabe)
 
 int Befehlszeile::dump(const QString& ausgabe)
 {
-    auto* eeprom = geraet();
-    if (!eeprom)
+    const auto bild = liesGeraet();
+    if (!bild)
         return 1;
-    auto bild = std::make_unique<varnok::Puffer>();
     try {
-        TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
-        varnok::liesZurueck(*eeprom, *bild, fortschritt);
         u_.dateien.schreibeErsetzend(name(ausgabe),
                                      std::string_view(reinterpret_cast<const char*>(bild->data()),
                                                       varnok::EepromGroesse));
-    } catch (const std::exception& e) {
-        return meldeFehler(e.what());
-    }
-    return 0;
-}
-
-int Befehlszeile::verify(const QString& liste)
-{
-    auto bild = std::make_unique<varnok::Puffer>();
-    varnok::ListenSammler sammler;
-    if (!lade(liste, *bild, sammler))
-        return 1;
-    auto* eeprom = geraet();
-    if (!eeprom)
-        return 1;
-    try {
-        TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
-        const auto abweichung =
-            varnok::ersteAbweichung(*eeprom, *bild, static_cast<int>(sammler.zeilen.size()), fortschritt);
-        if (abweichung)
-            return meldeFehler(varnok::abweichungsText(*abweichung));
     } catch (const std::exception& e) {
         return meldeFehler(e.what());
     }
