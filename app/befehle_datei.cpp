@@ -74,6 +74,7 @@ void TFrmMain::DateiinSG(const QString& name)
     BT_Move->setEnabled(true);
     Dateispeichernals->setEnabled(true);
     SchreibeDateiinEEPROM->setEnabled(true);
+    SchnellUebertragen->setEnabled(true);
 }
 
 void TFrmMain::DateispeichernalsClick()

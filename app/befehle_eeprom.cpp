@@ -1,8 +1,9 @@
-// The two bus commands of the window: transfer and read-back.
+// The bus commands of the window: transfer (byte-wise or fast) and read-back.
 #include <exception>
 
 #include "befehlslauf.h"
 #include "i2c/eeprom.h"
+#include "i2c/schnell.h"
 #include "i2c/uebertragung.h"
 #include "image/ansi.h"
 #include "image/dekodierung.h"
@@ -15,6 +16,17 @@ void TFrmMain::SchreibeDateiinEEPROMClick()
 }
 
 void TFrmMain::BT_MoveClick()
+{
+    uebertrageBild(false);
+}
+
+void TFrmMain::SchnellUebertragenClick()
+{
+    uebertrageBild(true);
+}
+
+// The byte-wise transfer, or page writes with verify; the same guards and progress.
+void TFrmMain::uebertrageBild(bool schnell)
 {
     FormActivate();
     if (befehlLaeuft() || !geraetBereit())
@@ -32,12 +44,18 @@ void TFrmMain::BT_MoveClick()
     QString fehler;
     Fortschrittsanzeige anzeige(*this);
     try {
-        varnok::uebertrage(*eeprom_, *Puffer_, m, anzeige);
+        if (schnell)
+            varnok::uebertrageSchnell(*eeprom_, *Puffer_, m, anzeige);
+        else
+            varnok::uebertrage(*eeprom_, *Puffer_, m, anzeige);
     } catch (const std::exception& e) {
         fehler = QString::fromUtf8(e.what());
     }
 
-    setzeStatus(fehler.isEmpty() ? QStringLiteral("EEPROM beschrieben!") : QStringLiteral("EEPROM nicht beschrieben!"));
+    if (!fehler.isEmpty())
+        setzeStatus(QStringLiteral("EEPROM nicht beschrieben!"));
+    else
+        setzeStatus(schnell ? QString::fromUtf8(varnok::BeschriebenUndGeprueft) : QStringLiteral("EEPROM beschrieben!"));
     PBar->hide();
     sanduhr.beende();
     BT_OK->setEnabled(true);

@@ -82,6 +82,8 @@ void TFrmMain::erzeugeMenue()
                                        &TFrmMain::LeseDateiDirClick);
     SchreibeDateiinEEPROM = MN_Datei->addAction(QStringLiteral("Schreibe Datei in das EEPROM"), this,
                                                 &TFrmMain::SchreibeDateiinEEPROMClick);
+    SchnellUebertragen = MN_Datei->addAction(QStringLiteral("Schnell übertragen und prüfen"), this,
+                                             &TFrmMain::SchnellUebertragenClick);
     MN_Datei->addSeparator()->setObjectName(QStringLiteral("N1"));
     LeseDateiausEEPROM = MN_Datei->addAction(QStringLiteral("Auslesen EEPROM"), this,
                                              &TFrmMain::LeseDateiausEEPROMClick);
@@ -188,6 +190,7 @@ void TFrmMain::FormActivate()
     PBar->hide();
     PBar->setValue(0);
     SchreibeDateiinEEPROM->setEnabled(false);
+    SchnellUebertragen->setEnabled(false);
     Dateispeichernals->setEnabled(false);
     if (eeprom_)
         eeprom_->Busruhe();

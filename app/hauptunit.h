@@ -44,6 +44,7 @@ public:
     QMenu* MN_Datei = nullptr;
     QAction* LeseDateiDir = nullptr;
     QAction* SchreibeDateiinEEPROM = nullptr;
+    QAction* SchnellUebertragen = nullptr;
     QAction* LeseDateiausEEPROM = nullptr;
     QAction* Dateispeichernals = nullptr;
     QAction* Exit1 = nullptr;
@@ -64,6 +65,7 @@ public:
     void DateispeichernalsClick();
     void BT_MoveClick();
     void SchreibeDateiinEEPROMClick();
+    void SchnellUebertragenClick();
     void LeseDateiausEEPROMClick();
 
     // Services for the commands.
@@ -88,6 +90,7 @@ private:
     void legeBalkenUnten();
     bool geraetBereit();
     void DateiinSG(const QString& name);
+    void uebertrageBild(bool schnell);
     void zeigeListe(const std::vector<std::string>& zeilen);
 
     varnok::Eeprom* eeprom_;

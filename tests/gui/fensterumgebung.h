@@ -294,11 +294,12 @@ public:
     QString freigaben() const
     {
         auto an = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
-        return QStringLiteral("Übertrage=%1 SchreibeDatei=%2 Speichern=%3 Datei=%4 Schließen=%5 Lesen=%6 Auslesen=%7")
+        return QStringLiteral("Übertrage=%1 SchreibeDatei=%2 Schnell=%8 Speichern=%3 Datei=%4 Schließen=%5 Lesen=%6 "
+                              "Auslesen=%7")
             .arg(an(fenster->BT_Move->isEnabled()), an(fenster->SchreibeDateiinEEPROM->isEnabled()),
                  an(fenster->Dateispeichernals->isEnabled()), an(fenster->MN_Datei->isEnabled()),
                  an(fenster->BT_OK->isEnabled()), an(fenster->LeseDateiDir->isEnabled()),
-                 an(fenster->LeseDateiausEEPROM->isEnabled()));
+                 an(fenster->LeseDateiausEEPROM->isEnabled()), an(fenster->SchnellUebertragen->isEnabled()));
     }
 
     QTemporaryDir ordner;
@@ -321,9 +322,9 @@ inline QByteArray relaisDatei(int n)
 
 // Freshly after the start-up step, the two commands that need a list are off.
 inline const QString FreigabenStart =
-    QStringLiteral("Übertrage=0 SchreibeDatei=0 Speichern=0 Datei=1 Schließen=1 Lesen=1 Auslesen=1");
+    QStringLiteral("Übertrage=0 SchreibeDatei=0 Schnell=0 Speichern=0 Datei=1 Schließen=1 Lesen=1 Auslesen=1");
 inline const QString FreigabenGeladen =
-    QStringLiteral("Übertrage=1 SchreibeDatei=1 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1");
+    QStringLiteral("Übertrage=1 SchreibeDatei=1 Schnell=1 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1");
 
 // Checked after every test: nothing left open, no hourglass left behind.
 inline void pruefeAufgeraeumt(std::unique_ptr<Umgebung>& u)

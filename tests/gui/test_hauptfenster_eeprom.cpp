@@ -16,6 +16,8 @@ private slots:
     void auslesen();
     void auslesenNachLadenSchreibtGeraetebytesZurueck();
     void auslesenDannSpeichern();
+    void schnellUebertragen();
+    void schnellUebertragenOhneAntwort();
     void leererBus_data();
     void leererBus();
     void ohneGeraet_data();
@@ -40,7 +42,7 @@ private:
 namespace {
 
 const QString FreigabenNachUebertragen =
-    QStringLiteral("Übertrage=0 SchreibeDatei=1 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1");
+    QStringLiteral("Übertrage=0 SchreibeDatei=1 Schnell=1 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1");
 
 // A device image: the given records, then whatever `rest` says.
 QByteArray geraet(const QByteArray& saetze, char rest = '\xff')
@@ -149,7 +151,7 @@ void TestHauptfensterEeprom::auslesen()
     QCOMPARE(u->bild(), speicher + QByteArray(varnok::PufferGroesse - varnok::EepromGroesse, '#'));
     QVERIFY(f.PBar->isHidden());
     // Only saving comes on; the transfer keeps its state.
-    QCOMPARE(u->freigaben(), QStringLiteral("Übertrage=0 SchreibeDatei=0 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1"));
+    QCOMPARE(u->freigaben(), QStringLiteral("Übertrage=0 SchreibeDatei=0 Schnell=0 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1"));
 }
 
 void TestHauptfensterEeprom::auslesenNachLadenSchreibtGeraetebytesZurueck()
@@ -184,6 +186,46 @@ void TestHauptfensterEeprom::auslesenDannSpeichern()
     QCOMPARE(f.statusText(), QStringLiteral("Datei gespeichert"));
     // Every byte comes back as it was on the device, those outside Latin-1 too.
     QCOMPARE(u->lies(QStringLiteral("zurueck.csv")), QByteArray("DB0XY ;Nordhafen\r\nDM0ABC;S\xe4" "dberg \x80\x81\r\n"));
+}
+
+void TestHauptfensterEeprom::schnellUebertragen()
+{
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(5)));
+    const QByteArray bild = u->bild();
+
+    u->antworter.statusVerlauf = QStringList{f.statusText()};
+    f.SchnellUebertragen->trigger();
+
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben und geprüft!"));
+    QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Schreibe Daten in das EEPROM 0")));
+    QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Prüfe EEPROM 100")));
+    QVERIFY(f.PBar->isHidden());
+    QCOMPARE(u->freigaben(), FreigabenNachUebertragen);
+    // The same bytes as the byte-wise transfer writes, nothing beyond.
+    const int n = varnok::SatzLaenge * (5 + 1) + 1;
+    const QByteArray speicher = u->lies(QStringLiteral("eeprom.bin"));
+    QCOMPARE(speicher.left(n), bild.left(n));
+    QCOMPARE(speicher.mid(n), QByteArray(varnok::EepromGroesse - n, '\xff'));
+}
+
+void TestHauptfensterEeprom::schnellUebertragenOhneAntwort()
+{
+    u = std::make_unique<Umgebung>(Bus::Leer);
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(2)));
+
+    QList<Meldung> gesehen;
+    u->antworter.bestaetige(&gesehen);
+    f.SchnellUebertragen->trigger();
+    QCOMPARE(gesehen.size(), 1);
+    QCOMPARE(gesehen[0].titel, QStringLiteral("Fehler"));
+    QCOMPARE(gesehen[0].text, QStringLiteral("EEPROM antwortet nicht!"));
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM nicht beschrieben!"));
+    QCOMPARE(u->freigaben(), FreigabenNachUebertragen);
 }
 
 void TestHauptfensterEeprom::leererBus_data()

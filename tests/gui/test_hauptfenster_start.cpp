@@ -80,14 +80,16 @@ void TestHauptfensterStart::menue()
     QStringList punkte;
     for (QAction* a : f.MN_Datei->actions())
         punkte << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(punkte, (QStringList{"Auswahl der zu übertragenden Datei", "Schreibe Datei in das EEPROM", "-",
-                                  "Auslesen EEPROM", "Datei speichern als", "-", "E&xit"}));
+    QCOMPARE(punkte, (QStringList{"Auswahl der zu übertragenden Datei", "Schreibe Datei in das EEPROM",
+                                  "Schnell übertragen und prüfen", "-", "Auslesen EEPROM", "Datei speichern als", "-",
+                                  "E&xit"}));
     const QList<QAction*> eintraege = f.MN_Datei->actions();
     QCOMPARE(eintraege.at(0), f.LeseDateiDir);
     QCOMPARE(eintraege.at(1), f.SchreibeDateiinEEPROM);
-    QCOMPARE(eintraege.at(3), f.LeseDateiausEEPROM);
-    QCOMPARE(eintraege.at(4), f.Dateispeichernals);
-    QCOMPARE(eintraege.at(6), f.Exit1);
+    QCOMPARE(eintraege.at(2), f.SchnellUebertragen);
+    QCOMPARE(eintraege.at(4), f.LeseDateiausEEPROM);
+    QCOMPARE(eintraege.at(5), f.Dateispeichernals);
+    QCOMPARE(eintraege.at(7), f.Exit1);
 }
 
 void TestHauptfensterStart::fortschrittUndStatusUnten()

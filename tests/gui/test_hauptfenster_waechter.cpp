@@ -99,7 +99,7 @@ void TestHauptfensterWaechter::pruefeEnde(Befehl befehl)
         QCOMPARE(u->lies(QStringLiteral("eeprom.bin")).left(n), u->bild().left(n));
         QCOMPARE(u->liste().value(1), zweite);
         QCOMPARE(u->freigaben(),
-                 QStringLiteral("Übertrage=0 SchreibeDatei=1 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1"));
+                 QStringLiteral("Übertrage=0 SchreibeDatei=1 Schnell=1 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1"));
         break;
     }
     case Auslesen:
