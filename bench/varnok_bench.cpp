@@ -1,6 +1,8 @@
 // Times the bus commands on the simulated EEPROM with real pacing at
 // standard mode (100 kHz) and compares them with what the bus allows.
 #include <QCoreApplication>
+#include <algorithm>
+#include <vector>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -39,22 +41,35 @@ class Messung {
 public:
     explicit Messung(const QString& ordner) : ordner_(ordner) {}
 
-    double zeit(const char* name, int bytes, const std::function<void(Eeprom&)>& befehl, double grenze = 0)
+    // Runs the command `laeufe` times on a fresh device and reports the median.
+    double zeit(const char* name, int bytes, const std::function<void(Eeprom&)>& befehl, double grenze = 0,
+                int laeufe = 1)
     {
-        auto geraet = Geraet::oeffne(Geraeteangabe::lies("sim:" + (ordner_ + "/eeprom.bin").toStdString()),
-                                     QString(), std::make_unique<SteadyUhr>());
-        const auto start = std::chrono::steady_clock::now();
-        befehl(geraet->eeprom());
-        const double s = Sekunden(std::chrono::steady_clock::now() - start).count();
-        std::printf("%-40s %6d bytes  %8.3f s  %8.1f µs/byte", name, bytes, s, s / bytes * 1e6);
+        std::vector<double> zeiten;
+        for (int i = 0; i < laeufe; ++i)
+            zeiten.push_back(einmal(befehl));
+        std::sort(zeiten.begin(), zeiten.end());
+        const double s = zeiten[zeiten.size() / 2];
+        std::printf("%-36s %6d bytes  %7.3f s  %8.1f µs/byte", name, bytes, s, s / bytes * 1e6);
         if (grenze > 0)
             std::printf("  limit %6.3f s  ratio %.3f", grenze, s / grenze);
+        if (laeufe > 1)
+            std::printf("  (median of %d, %.3f..%.3f s)", laeufe, zeiten.front(), zeiten.back());
         std::printf("\n");
         std::fflush(stdout);
         return s;
     }
 
 private:
+    double einmal(const std::function<void(Eeprom&)>& befehl)
+    {
+        auto geraet = Geraet::oeffne(Geraeteangabe::lies("sim:" + (ordner_ + "/eeprom.bin").toStdString()),
+                                     QString(), std::make_unique<SteadyUhr>());
+        const auto start = std::chrono::steady_clock::now();
+        befehl(geraet->eeprom());
+        return Sekunden(std::chrono::steady_clock::now() - start).count();
+    }
+
     QString ordner_;
 };
 
@@ -76,12 +91,12 @@ int main(int argc, char* argv[])
 
     messung.zeit("full read (Auslesen EEPROM)", EepromGroesse,
                  [&](Eeprom& e) { auto bild = std::make_unique<Puffer>(); liesZurueck(e, *bild, still); },
-                 LeseGrenze);
+                 LeseGrenze, 3);
     messung.zeit("fast write, 1259 entries", uebertragungsLaenge(alle),
-                 [&](Eeprom& e) { schreibeSeitenweise(e, *volleListe, alle, still); }, seitenGrenze(seiten));
+                 [&](Eeprom& e) { schreibeSeitenweise(e, *volleListe, alle, still); }, seitenGrenze(seiten), 3);
     messung.zeit("fast write + verify, 1259 entries", uebertragungsLaenge(alle),
                  [&](Eeprom& e) { uebertrageSchnell(e, *volleListe, alle, still); },
-                 seitenGrenze(seiten) + uebertragungsLaenge(alle) * 9 * Takt);
+                 seitenGrenze(seiten) + uebertragungsLaenge(alle) * 9 * Takt, 3);
 
     std::printf("\n");
     for (int m : {10, 100}) {
@@ -92,7 +107,7 @@ int main(int argc, char* argv[])
                                       [&](Eeprom& e) { uebertrage(e, *bild, m, still); });
         const double s = messung.zeit(schnell.c_str(), uebertragungsLaenge(m),
                                       [&](Eeprom& e) { uebertrageSchnell(e, *bild, m, still); });
-        std::printf("%-40s %.1fx faster\n\n", "", b / s);
+        std::printf("%-36s %.1fx faster\n\n", "", b / s);
     }
     if (voll)
         messung.zeit("byte-wise transfer, 1259 entries", uebertragungsLaenge(alle),

@@ -5,7 +5,10 @@ namespace varnok {
 void I2c::schreibePort()
 {
     port_.schreibe(DatenPort, PortBild);
-    letzteFlanke_ = uhr_.nanos();
+    if (PortBild != geschrieben_) {
+        letzteFlanke_ = uhr_.nanos();
+        geschrieben_ = PortBild;
+    }
     if (beobachter_)
         beobachter_->geschrieben(port_, PortBild);
 }

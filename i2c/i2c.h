@@ -43,8 +43,9 @@ public:
     void SCL_Tief();
     void SCL_Hoch();
     bool LeseSDA();
-    // Holds the lines as they are until WarteDauer has passed since the last
-    // port write, so the time the port access itself took counts too.
+    // Holds the lines as they are until WarteDauer has passed since they last
+    // changed, so the time the port access itself took counts too, and a
+    // write that changed nothing starts no new phase.
     void Warte();
     void WarteSchreibzyklus();
 
@@ -64,7 +65,8 @@ private:
     Port& port_;
     Uhr& uhr_;
     BusBeobachter* beobachter_ = nullptr;
-    std::int64_t letzteFlanke_ = 0;  // when the data register last changed hands
+    std::int64_t letzteFlanke_ = 0;  // when the data register last changed
+    std::uint8_t geschrieben_ = 0;   // what the data register holds
 };
 
 }  // namespace varnok

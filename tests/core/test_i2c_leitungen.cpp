@@ -174,6 +174,27 @@ TEST_F(I2cTest, WarteWaitsTheStandardModeLowTime)
     EXPECT_GE(uhr.mikros() - vorher, 4u);
 }
 
+TEST_F(I2cTest, WarteCountsFromTheLastChangeOfTheLines)
+{
+    bus.SCL_Tief();  // a change: a new phase begins
+    auto vorher = uhr.nanos();
+    bus.Warte();
+    EXPECT_EQ(uhr.nanos() - vorher, 4700);
+
+    uhr.vorstellen(std::chrono::nanoseconds(1200));  // the port access took a while
+    bus.SDA_Tief();
+    uhr.vorstellen(std::chrono::nanoseconds(1200));
+    vorher = uhr.nanos();
+    bus.Warte();
+    EXPECT_EQ(uhr.nanos() - vorher, 4700 - 1200);
+
+    bus.SCL_Tief();  // written again, but nothing changes on the wires
+    vorher = uhr.nanos();
+    bus.Warte();
+    EXPECT_EQ(uhr.nanos(), vorher) << "the phase is already long enough";
+    EXPECT_EQ(port.anzahl(true), 3) << "the write itself still happens";
+}
+
 TEST(WarteSchreibzyklus, NeverReturnsBeforeTheCounterAdvancedByFour)
 {
     const std::uint32_t starts[] = {0, 1000, 0xFFFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFDu, 0xFFFFFFFCu};
