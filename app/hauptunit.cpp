@@ -148,8 +148,10 @@ void TFrmMain::erzeugeDialoge()
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    // Linux names are case-sensitive; show .csv in any letter case.
+    // Linux names are case-sensitive; show .csv in any letter case, but not
+    // the pattern that does it.
     OpenDialog1->setNameFilter(QStringLiteral("CSV-Dateien (*.[cC][sS][vV])"));
+    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
 
     FSave = new QFileDialog(this);
     FSave->setObjectName(QStringLiteral("FSave"));
