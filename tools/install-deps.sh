@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what building and testing Varnok needs on Debian 12, if it is missing.
 set -eu
-pakete="cmake make g++ qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev
+pakete="cmake make g++ qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev fonts-dejavu-core
         libqt6svg6 sigrok-cli desktop-file-utils"
 fehlt=""
 for p in $pakete; do
