@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
+#include <exception>
 
 #include "i2c/eeprom.h"
 #include "image/iofehler.h"
@@ -194,9 +196,22 @@ void TFrmMain::FormActivate()
     SchreibeDateiinEEPROM->setEnabled(false);
     SchnellUebertragen->setEnabled(false);
     Dateispeichernals->setEnabled(false);
-    if (eeprom_)
-        eeprom_->Busruhe();
     legeBalkenUnten();
+    bringeBusInRuhe();
+}
+
+void TFrmMain::bringeBusInRuhe()
+{
+    if (!eeprom_)
+        return;
+    try {
+        eeprom_->Busruhe();
+    } catch (const std::exception& e) {
+        // The port failed under us: go on as with a device that never opened.
+        eeprom_ = nullptr;
+        geraeteFehler_ = QString::fromUtf8(e.what());
+        QTimer::singleShot(0, this, [this] { zeigeFehler(geraeteFehler_); });
+    }
 }
 
 void TFrmMain::BT_OKClick()

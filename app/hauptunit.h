@@ -89,6 +89,7 @@ private:
     void erzeugeDialoge();
     void legeBalkenUnten();
     bool geraetBereit();
+    void bringeBusInRuhe();
     void DateiinSG(const QString& name);
     void uebertrageBild(bool schnell);
     void zeigeListe(const std::vector<std::string>& zeilen);

@@ -20,8 +20,10 @@ int zaehleZeilen(Dateischicht& dateischicht, const std::string& name)
 {
     auto quelle = dateischicht.oeffneZumLesen(name);
     ZeilenLeser leser(*quelle);
+    // One line more than fits is enough to refuse the file; a huge file is
+    // not read to its end.
     int n = 0;
-    while (!leser.eof()) {
+    while (n <= MaxZeilen && !leser.eof()) {
         leser.ueberspringeZeile();
         ++n;
     }

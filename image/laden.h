@@ -58,7 +58,8 @@ struct Ladeergebnis {
     std::string fehlertext() const;
 };
 
-// Counts the lines as the loader will read them. Throws IoFehler.
+// Counts the lines as the loader will read them, up to MaxZeilen + 1.
+// Throws IoFehler.
 int zaehleZeilen(Dateischicht& dateischicht, const std::string& name);
 bool passtInsEeprom(int zeilen);
 

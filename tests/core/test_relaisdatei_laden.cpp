@@ -147,6 +147,19 @@ TEST_F(Laden, GroessenGrenze)
     EXPECT_FALSE(passtInsEeprom(1260));
 }
 
+TEST_F(Laden, ZaehlenHoertEineZeileNachDerGrenzeAuf)
+{
+    // A huge file is refused without being read to its end: the read error
+    // behind line 2,000 is never reached, and no count can overflow.
+    vorherGeladen();
+    dateien.oeffnungen = 0;
+    dateien.lesefehler = test::TestDateischicht::Lesefehler{1, zeilen(2000).size(), IoLesefehler};
+    const auto ergebnis = lade(zeilen(3000));
+    EXPECT_EQ(ergebnis.art, Art::ZuGross);
+    EXPECT_EQ(puffer, vorherPuffer);
+    EXPECT_EQ(zaehleZeilen(dateien, "liste.csv"), MaxZeilen + 1);
+}
+
 TEST_F(Laden, DateiDieNachDemZaehlenWaechstWirdNichtUeberDasGeraetHinausGeschrieben)
 {
     dateien.dateien["liste.csv"] = zeilen(1300);

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "app/hauptunit.h"
+#include "i2c/busfehler.h"
 #include "i2c/geraet.h"
 #include "i2c/uhr.h"
 #include "image/dateischicht.h"
@@ -213,7 +214,23 @@ private:
     bool gehalten_ = false;
 };
 
-enum class Bus { Simulator, Leer, Keiner };
+enum class Bus { Simulator, Leer, Keiner, Streikt };
+
+// A port that fails from its first write on, as when the adapter goes away.
+class StreikendesEeprom final : public varnok::Eeprom {
+public:
+    static constexpr const char* Grund =
+        "Parallelport /dev/parport0: Schreiben des Datenregisters (PPWDATA) fehlgeschlagen: Kein passendes Gerät.";
+    void pruefeAdapter() override { streik(); }
+    void SchreibeEEPROMByte(std::int32_t, std::uint8_t) override { streik(); }
+    void LeseEEPROM(varnok::Puffer&, varnok::Fortschritt&) override { streik(); }
+    void schreibeSeite(std::uint16_t, const std::uint8_t*, std::size_t) override { streik(); }
+    void leseBereich(std::uint16_t, std::uint8_t*, std::size_t, varnok::Fortschritt&) override { streik(); }
+    void Busruhe() override { streik(); }
+
+private:
+    [[noreturn]] static void streik() { throw varnok::BusFehler(Grund); }
+};
 
 // One main window with its About box, files in a folder of its own.
 class Umgebung {
@@ -229,8 +246,11 @@ public:
         else if (bus == Bus::Leer)
             geraet = varnok::Geraet::oeffne(varnok::Geraeteangabe::lies("none"), QString(),
                                             std::make_unique<varnok::KunstUhr>());
+        varnok::Eeprom* eeprom = geraet ? &geraet->eeprom() : nullptr;
+        if (bus == Bus::Streikt)
+            eeprom = &streikend;
         about = std::make_unique<TAboutBox>();
-        fenster = std::make_unique<TFrmMain>(geraet ? &geraet->eeprom() : nullptr, geraeteFehler, dateien);
+        fenster = std::make_unique<TFrmMain>(eeprom, geraeteFehler, dateien);
         fenster->setzeAboutBox(about.get());
         antworter.beobachteStatus([f = fenster.get()] { return f->statusText(); });
     }
@@ -305,6 +325,7 @@ public:
     QTemporaryDir ordner;
     FehlerDateischicht dateien;
     std::unique_ptr<varnok::Geraet> geraet;
+    StreikendesEeprom streikend;
     std::unique_ptr<TAboutBox> about;
     std::unique_ptr<TFrmMain> fenster;
     Antworter antworter;

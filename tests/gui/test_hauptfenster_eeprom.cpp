@@ -22,6 +22,7 @@ private slots:
     void leererBus();
     void ohneGeraet_data();
     void ohneGeraet();
+    void portFaelltBeimStartAus();
 
 private:
     // Starts a transfer or a read-back that ends in a message box.
@@ -297,6 +298,24 @@ void TestHauptfensterEeprom::ohneGeraet()
     QCOMPARE(u->liste(), liste);
     QCOMPARE(u->bild(), bild);
     QVERIFY(f.PBar->isHidden());
+}
+
+void TestHauptfensterEeprom::portFaelltBeimStartAus()
+{
+    // The idle sequence of the start-up step is the first port write.
+    u = std::make_unique<Umgebung>(Bus::Streikt);
+    QList<Meldung> gesehen;
+    u->antworter.bestaetige(&gesehen);
+    QVERIFY(u->zeige());
+    QTRY_COMPARE(gesehen.size(), 1);
+    QCOMPARE(gesehen[0].titel, QStringLiteral("Fehler"));
+    QCOMPARE(gesehen[0].text, QString::fromUtf8(StreikendesEeprom::Grund));
+
+    // Lists still load; bus commands say why they can't run.
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(2)));
+    const QList<Meldung> danach = busbefehlMitMeldung(true);
+    QCOMPARE(danach.size(), 1);
+    QCOMPARE(danach[0].text, QString::fromUtf8(StreikendesEeprom::Grund));
 }
 
 QTEST_MAIN(TestHauptfensterEeprom)
