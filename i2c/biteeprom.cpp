@@ -18,6 +18,19 @@ void BitEeprom::pruefeAdapter()
     // Without an adapter the status bit can read "SDA low" for good, and every
     // acknowledge would seem to arrive; a released bus must read high.
     bus_.BusRuhe();
+    if (bus_.LeseSDA())
+        return;
+    // A device left in the middle of a read (the program was stopped) holds
+    // SDA low until it has clocked out its byte: give it the clocks, then a
+    // stop that resets it.
+    for (int takt = 0; takt < 9 && !bus_.LeseSDA(); ++takt) {
+        bus_.SCL_Tief();
+        bus_.Warte();
+        bus_.SCL_Hoch();
+        bus_.Warte();
+    }
+    bus_.StopBedingung();
+    bus_.Warte();
     if (!bus_.LeseSDA())
         throw BusFehler(KeinAdapter);
 }

@@ -121,6 +121,30 @@ TEST_F(SimEepromOperationen, ReadAfterWritesSeesThemAndTheDeviceIsIdleAfterwards
     EXPECT_EQ(speicher(5), 0x42);
 }
 
+TEST_F(SimEepromOperationen, AReadLeftHalfWayIsClearedBeforeTheNextCommand)
+{
+    oeffne(QByteArray(Eeprom24c256::Groesse, '\0'));
+    // A program stopped in the middle of a read: the device drives a 0 bit.
+    bus->StartBedingung();
+    for (std::uint8_t byte : {0xA0, 0x00, 0x00}) {
+        bus->SendeByte(byte);
+        ASSERT_TRUE(bus->Quittungstakt());
+    }
+    bus->StartBedingung();
+    bus->SendeByte(0xA1);
+    ASSERT_TRUE(bus->Quittungstakt());
+    ASSERT_FALSE(port->draht()->sda);
+
+    EXPECT_NO_THROW(eeprom->pruefeAdapter());
+    EXPECT_TRUE(port->draht()->sda);
+    eeprom->SchreibeEEPROMByte(7, 0x77);
+    auto bild = std::make_unique<Puffer>();
+    StillerFortschritt still;
+    eeprom->LeseEEPROM(*bild, still);
+    EXPECT_EQ((*bild)[6], 0x00);
+    EXPECT_EQ((*bild)[7], 0x77);
+}
+
 TEST(BitEepromOhneGeraet, EveryOperationReportsThatTheEepromDoesNotAnswer)
 {
     SimAdapterPort port;
