@@ -75,6 +75,8 @@ private:
     // The whole device as the read-back takes it; null after reporting a failure.
     std::unique_ptr<varnok::Puffer> liesGeraet();
     varnok::Eeprom* geraet();
+    // After a bus command: the trace complete? false after reporting.
+    bool spurGeschrieben();
     int meldeFehler(const std::string& text);
     void druckeZeilen(const std::vector<std::string>& zeilen);
     static std::string name(const QString& pfad) { return QFile::encodeName(pfad).toStdString(); }
@@ -122,6 +124,17 @@ varnok::Eeprom* Befehlszeile::geraet()
     return &geraet_->eeprom();
 }
 
+bool Befehlszeile::spurGeschrieben()
+{
+    try {
+        geraet_->schliesseSpur();
+    } catch (const std::exception& e) {
+        meldeFehler(e.what());
+        return false;
+    }
+    return true;
+}
+
 int Befehlszeile::check(const QString& liste)
 {
     auto bild = std::make_unique<varnok::Puffer>();
@@ -158,6 +171,8 @@ std::unique_ptr<varnok::Puffer> Befehlszeile::liesGeraet()
         meldeFehler(e.what());
         return nullptr;
     }
+    if (!spurGeschrieben())
+        return nullptr;
     return bild;
 }
 
@@ -175,6 +190,8 @@ int Befehlszeile::write(const QString& liste, bool schnell)
     } catch (const std::exception& e) {
         return meldeFehler(e.what());
     }
+    if (!spurGeschrieben())
+        return 1;
     u_.aus << (schnell ? varnok::BeschriebenUndGeprueft : "EEPROM beschrieben!") << "\n";
     return 0;
 }
@@ -191,7 +208,7 @@ int Befehlszeile::verify(const QString& liste)
     } catch (const std::exception& e) {
         return meldeFehler(e.what());
     }
-    return 0;
+    return spurGeschrieben() ? 0 : 1;
 }
 
 int Befehlszeile::read(const QString& ausgabe)
@@ -204,12 +221,14 @@ int Befehlszeile::read(const QString& ausgabe)
         druckeZeilen(zeilen);
         return 0;
     }
+    std::string gespeichert;
     try {
-        varnok::speichereRelaisliste(u_.dateien, name(ausgabe), zeilen);
+        gespeichert = varnok::speichereRelaisliste(u_.dateien, name(ausgabe), zeilen);
     } catch (const std::exception& e) {
         return meldeFehler(e.what());
     }
-    u_.aus << varnok::DateiGespeichert << "\n";
+    // The ".csv" rule may have changed the name; a script needs the real one.
+    u_.aus << varnok::DateiGespeichert << ": " << gespeichert << "\n";
     return 0;
 }
 

@@ -21,6 +21,13 @@ public:
                                           std::unique_ptr<Uhr> uhr);
 
     Eeprom& eeprom() { return *eeprom_; }
+    // Ends the bus trace, if there is one, so that a failure to write it is
+    // reported instead of only warned about at exit. Throws SpurFehler.
+    void schliesseSpur()
+    {
+        if (spur_)
+            spur_->schliesse();
+    }
     Port* port() { return port_.get(); }
     const Geraeteangabe& angabe() const { return angabe_; }
 

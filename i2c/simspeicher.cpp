@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -34,6 +35,31 @@ SimSpeicher::SimSpeicher(const QString& pfad) : pfad_(pfad)
         pruefeSchreibbar();
     } else {
         speichere(inhalt_);
+    }
+    sperre();
+}
+
+void SimSpeicher::sperre()
+{
+    // Two programs on one file would each save their own old copy over the
+    // other's writes; like a real port, the device belongs to one at a time.
+    sperre_ = std::make_unique<QLockFile>(pfad_ + QStringLiteral(".lock"));
+    sperre_->setStaleLockTime(0);  // only a lock whose program has ended is stale
+    if (sperre_->tryLock(0))
+        return;
+    switch (sperre_->error()) {
+    case QLockFile::LockFailedError: {
+        qint64 pid = 0;
+        QString rechner, programm;
+        sperre_->getLockInfo(&pid, &rechner, &programm);
+        fehler(QStringLiteral("wird schon von einem anderen Programm benutzt (%1, Prozess %2)")
+                   .arg(programm.isEmpty() ? QStringLiteral("?") : programm)
+                   .arg(pid));
+    }
+    case QLockFile::PermissionError:
+        fehler(QStringLiteral("im Ordner kann keine Sperrdatei angelegt werden, keine Berechtigung"));
+    default:
+        fehler(QStringLiteral("die Sperrdatei %1.lock lässt sich nicht anlegen").arg(QDir::toNativeSeparators(pfad_)));
     }
 }
 

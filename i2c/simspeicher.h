@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLockFile>
 #include <QString>
+#include <memory>
 #include <stdexcept>
 
 #include "eeprom24c256.h"
@@ -32,9 +34,11 @@ private:
     [[noreturn]] void fehler(const QString& grund) const;
     void lade();
     void pruefeSchreibbar() const;
+    void sperre();
 
     QString pfad_;
     Eeprom24c256::Speicher inhalt_{};
+    std::unique_ptr<QLockFile> sperre_;  // held while the device is open
 };
 
 }  // namespace varnok

@@ -73,7 +73,7 @@ TEST_F(CliTest, ReadSavesAListThatLoadsToTheSameRecords)
 
     const auto lesen = cli({"--device", sim(), "read", "-o", pfad("zurueck")});
     ASSERT_EQ(lesen.code, 0) << lesen.fehler;
-    EXPECT_EQ(lesen.aus, "Datei gespeichert\n");
+    EXPECT_EQ(lesen.aus, "Datei gespeichert: " + pfad("zurueck.csv").toStdString() + "\n");
     EXPECT_EQ(lies(pfad("zurueck.csv")), QByteArray("DB0XY ;Nordhafen\r\nDB 1  ;S\xFC" "d;x\r\n;\r\n"));
 
     // Writing the saved list again leaves the device exactly as before.
@@ -163,6 +163,15 @@ TEST_F(CliTest, ASimulatorFileOfTheWrongSizeIsRefusedAndKept)
     EXPECT_EQ(lauf.code, 1);
     EXPECT_NE(lauf.fehler.find("eeprom.bin"), std::string::npos) << lauf.fehler;
     EXPECT_EQ(lies(pfad("eeprom.bin")), QByteArray(100, 'x'));
+}
+
+TEST_F(CliTest, ATraceThatCouldNotBeWrittenFailsTheCommand)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    const auto lauf = cli({"--device", sim(), "--trace", "/dev/full", "read"});
+    EXPECT_EQ(lauf.code, 1);
+    EXPECT_NE(lauf.fehler.find("Busspur-Datei /dev/full"), std::string::npos) << lauf.fehler;
 }
 
 TEST_F(CliTest, ProgressGoesToATerminalOnly)

@@ -26,6 +26,21 @@ TEST_F(SimSpeicherDatei, MissingFileIsCreatedAsAnErasedDevice)
     EXPECT_EQ(bus->liesAb(0x4000, 2), (std::vector<std::uint8_t>{0xFF, 0xFF}));
 }
 
+TEST_F(SimSpeicherDatei, OneProgramAtATime)
+{
+    oeffne();
+    try {
+        SimSpeicher zweiter(pfad);
+        ADD_FAILURE() << "a second user was let in";
+    } catch (const SimFehler& e) {
+        EXPECT_NE(std::string(e.what()).find("wird schon von einem anderen Programm benutzt"), std::string::npos)
+            << e.what();
+    }
+    bus.reset();
+    port.reset();
+    EXPECT_NO_THROW(SimSpeicher danach(pfad));
+}
+
 TEST_F(SimSpeicherDatei, WrittenBytesOutliveTheRun)
 {
     oeffne(muster());
