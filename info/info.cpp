@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 QFont dialogSchrift(bool fett)
@@ -54,7 +56,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     beschriftung(Panel1, QStringLiteral("Varnok"), 136, 16, true)->setObjectName(QStringLiteral("ProductName"));
     beschriftung(Panel1, QStringLiteral("Version 1.0\nDatum: 30.3.2005"), 136, 40, true)
         ->setObjectName(QStringLiteral("Version"));
-    beschriftung(Panel1, QStringLiteral("Varnok, das Programmiergerät für Relaislisten"), 9, 72, false)
+    beschriftung(Panel1, QStringLiteral("Autor: das Varnok-Projekt"), 9, 72, false)
         ->setObjectName(QStringLiteral("Author"));
 
     auto* Comments = beschriftung(Panel1,
@@ -63,7 +65,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
                                   9, 104, true);
     Comments->setObjectName(QStringLiteral("Comments"));
     Comments->setWordWrap(true);
-    Comments->setFixedSize(236, 39);
+    Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // 236 wide as designed; as high as this system's font needs, within the panel.
+    Comments->setFixedSize(236, std::min(std::max(39, Comments->heightForWidth(236)), 161 - 104 - 2));
 
     OKButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
                                QStringLiteral("Schließen"), this);
