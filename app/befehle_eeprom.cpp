@@ -86,25 +86,26 @@ void TFrmMain::LeseDateiausEEPROMClick()
     verarbeiteNachrichten();
     Sanduhr sanduhr;
 
+    QString fehler;
     Fortschrittsanzeige anzeige(*this);
     try {
         varnok::liesZurueck(*eeprom_, *Puffer_, anzeige);
     } catch (const std::exception& e) {
-        // The list and the image stay as they were.
-        setzeStatus(QStringLiteral("EEPROM nicht ausgelesen!"));
-        PBar->hide();
-        sanduhr.beende();
-        BT_OK->setEnabled(true);
-        MN_Datei->setEnabled(true);
-        zeigeFehler(QString::fromUtf8(e.what()));
-        return;
+        fehler = QString::fromUtf8(e.what());
     }
 
-    setzeStatus(QStringLiteral("EEPROM ausgelesen"));
     PBar->hide();
-    zeigeListe(varnok::dekodiere(*Puffer_));
-    Dateispeichernals->setEnabled(true);
+    if (fehler.isEmpty()) {
+        setzeStatus(QStringLiteral("EEPROM ausgelesen"));
+        zeigeListe(varnok::dekodiere(*Puffer_));
+        Dateispeichernals->setEnabled(true);
+    } else {
+        // The list and the image stay as they were.
+        setzeStatus(QStringLiteral("EEPROM nicht ausgelesen!"));
+    }
     sanduhr.beende();
     BT_OK->setEnabled(true);
     MN_Datei->setEnabled(true);
+    if (!fehler.isEmpty())
+        zeigeFehler(fehler);
 }

@@ -53,7 +53,7 @@ public:
     {
     }
 
-    int fuehreAus(const QStringList& argumente);
+    int fuehreAus();
 
 private:
     int check(const QString& liste);
@@ -247,7 +247,7 @@ int Befehlszeile::dump(const QString& ausgabe)
     return 0;
 }
 
-int Befehlszeile::fuehreAus(const QStringList& argumente)
+int Befehlszeile::fuehreAus()
 {
     const QStringList positionen = parser_.positionalArguments();
     const QString befehl = positionen.value(0);
@@ -255,7 +255,6 @@ int Befehlszeile::fuehreAus(const QStringList& argumente)
     const auto falsch = [&](const char* wie) {
         return meldeFehler(std::string("Aufruf: varnok-cli ") + wie + " (siehe --help)");
     };
-    Q_UNUSED(argumente);
 
     if (befehl == QLatin1String("check"))
         return positionen.size() == 2 ? check(positionen[1]) : falsch("check LISTE");
@@ -312,7 +311,7 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
         return 0;
     }
     Befehlszeile zeile(umgebung, parser, wahl);
-    return zeile.fuehreAus(argumente);
+    return zeile.fuehreAus();
 }
 
 int varnokCli(const QStringList& argumente, const Geraetewahl::UhrFabrik& uhr)

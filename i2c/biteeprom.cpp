@@ -86,8 +86,7 @@ void BitEeprom::warteAufQuittung()
     // The device ignores its address while it programs the page; it answers
     // again as soon as the cycle is over.
     const std::uint64_t start = bus_.uhr().mikros();
-    const auto grenze = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(QuittungsGrenze).count());
+    const auto grenze = static_cast<std::uint64_t>(QuittungsGrenze.count());
     for (;;) {
         bus_.StartBedingung();
         bus_.SendeByte(EepromSchreiben);

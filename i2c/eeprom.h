@@ -12,7 +12,8 @@ namespace varnok {
 constexpr std::uint8_t EepromSchreiben = 0xA0;  // device type 1010, chip select 000
 constexpr std::uint8_t EepromLesen = 0xA1;
 constexpr int SeitenGroesse = 64;
-constexpr std::chrono::milliseconds QuittungsGrenze{20};  // longest write cycle we wait for
+// The longest write cycle we wait for, in the unit of Uhr::mikros().
+constexpr std::chrono::microseconds QuittungsGrenze{20000};
 
 // What the program does with the EEPROM, above the level of the wires: the
 // bit-banged adapter and a kernel I2C adapter both provide it.

@@ -72,8 +72,7 @@ void I2cDevEeprom::warteAufQuittung(std::uint16_t adresse)
     // the address counter: with no data byte it starts no write cycle, and
     // unlike an empty message every adapter can send it.
     const std::uint64_t start = uhr_.mikros();
-    const auto grenze = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(QuittungsGrenze).count());
+    const auto grenze = static_cast<std::uint64_t>(QuittungsGrenze.count());
     for (;;) {
         std::uint8_t bytes[2] = {static_cast<std::uint8_t>(adresse >> 8), static_cast<std::uint8_t>(adresse & 0xFF)};
         I2cNachricht n{Slave, false, bytes, 2};

@@ -12,14 +12,6 @@ namespace varnok {
 
 namespace {
 
-int letzteAdresse(int m)
-{
-    const int letzte = uebertragungsLaenge(m) - 1;
-    if (letzte > EepromGroesse - 1)
-        throw BusFehler(ListeZuLang);
-    return letzte;
-}
-
 // Reports the verify's progress on top of a plain byte count.
 class Pruefanzeige final : public Fortschritt {
 public:

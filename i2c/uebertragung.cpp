@@ -8,12 +8,17 @@
 
 namespace varnok {
 
+int letzteAdresse(int m)
+{
+    const int letzte = uebertragungsLaenge(m) - 1;
+    if (letzte > EepromGroesse - 1)
+        throw BusFehler(ListeZuLang);
+    return letzte;
+}
 
 void uebertrage(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt)
 {
-    const int letzte = SatzLaenge * (m + 1);
-    if (letzte > EepromGroesse - 1)
-        throw BusFehler(ListeZuLang);
+    const int letzte = letzteAdresse(m);
     fortschritt.maximum(letzte);
     mitSicherung(eeprom, [&] {
         eeprom.pruefeAdapter();
