@@ -2,9 +2,9 @@
 #include <exception>
 
 #include "befehlslauf.h"
-#include "i2c/eeprom.h"
-#include "i2c/schnell.h"
-#include "i2c/uebertragung.h"
+#include "eeprom/eeprom.h"
+#include "eeprom/schnell.h"
+#include "eeprom/uebertragung.h"
 #include "image/ansi.h"
 #include "image/dekodierung.h"
 #include "sanduhr.h"

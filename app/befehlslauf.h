@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "hauptunit.h"
-#include "i2c/fortschritt.h"
+#include "eeprom/fortschritt.h"
 
 // Marks a command as running for as long as it lives, so that no second file
 // or bus command starts from inside its message processing. A close that came

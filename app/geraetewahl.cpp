@@ -1,7 +1,7 @@
 #include "geraetewahl.h"
 
-#include "i2c/simspeicher.h"
-#include "i2c/vcdspur.h"
+#include "sim/simspeicher.h"
+#include "spur/vcdspur.h"
 
 void Geraetewahl::fuegeHinzu(QCommandLineParser& parser) const
 {
@@ -25,8 +25,7 @@ Geraetewahl::Ergebnis Geraetewahl::oeffne(const QCommandLineParser& parser, cons
     } catch (const varnok::GeraeteFehler& e) {
         // Hardware that is missing or busy: the user may still load and save lists.
         ergebnis.fehler = QString::fromUtf8(e.what());
-        ergebnis.schwer = angabe.art == varnok::Geraeteangabe::Art::Simulator ||
-                          angabe.art == varnok::Geraeteangabe::Art::Keins;
+        ergebnis.schwer = !angabe.art->echteHardware;
     } catch (const std::exception& e) {
         ergebnis.fehler = QString::fromUtf8(e.what());
         ergebnis.schwer = true;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "i2c/geraet.h"
+#include "adapter/geraet.h"
 
 // The options both programs share for choosing the device, and opening it.
 class Geraetewahl
@@ -31,10 +31,9 @@ public:
 
 private:
     QCommandLineOption device_{QStringLiteral("device"),
-                               QStringLiteral("Das Gerät: sim:DATEI (simuliertes EEPROM in DATEI), none (Adapter "
-                                              "ohne EEPROM), parport:/dev/parportN, ioport:0x378 oder "
-                                              "i2c:/dev/i2c-N. Vorgabe: %1.")
-                                   .arg(QLatin1String(StandardGeraet)),
+                               QStringLiteral("Das Gerät: %1. Vorgabe: %2.")
+                                   .arg(QString::fromStdString(varnok::geraeteartenListe()),
+                                        QLatin1String(StandardGeraet)),
                                QStringLiteral("DEVICE"), QLatin1String(StandardGeraet)};
     QCommandLineOption trace_{QStringLiteral("trace"),
                               QStringLiteral("Zeichnet den Bus als VCD-Datei auf (für PulseView oder GTKWave)."),

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <exception>
 
-#include "i2c/eeprom.h"
+#include "eeprom/eeprom.h"
 #include "image/iofehler.h"
 #include "info/info.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <unistd.h>
 
-#include "i2c/busfehler.h"
-#include "i2c/schnell.h"
-#include "i2c/uebertragung.h"
+#include "bus/busfehler.h"
+#include "eeprom/schnell.h"
+#include "eeprom/uebertragung.h"
 #include "image/ansi.h"
 #include "image/dekodierung.h"
 #include "image/echtedateischicht.h"

@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "i2c/geraet.h"
-#include "i2c/schnell.h"
-#include "i2c/uebertragung.h"
+#include "adapter/geraet.h"
+#include "eeprom/schnell.h"
+#include "eeprom/uebertragung.h"
 #include "image/eintrag.h"
 
 namespace {

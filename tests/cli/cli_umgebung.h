@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "app/kommandozeile.h"
-#include "i2c/uhr.h"
+#include "doubles/kunstuhr.h"
 #include "image/echtedateischicht.h"
 
 namespace varnok::test {

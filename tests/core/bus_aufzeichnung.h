@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "i2c/i2c.h"
-#include "i2c/port.h"
+#include "adapter/port.h"
+#include "bus/busbeobachter.h"
 
 namespace varnok::test {
 
@@ -19,6 +19,7 @@ public:
         std::uint8_t wert;
     };
 
+    std::uint16_t basis() const override { return 0x378; }
     void schreibe(std::uint16_t adresse, std::uint8_t wert) override
     {
         zugriffe.push_back({true, adresse, wert});
@@ -62,13 +63,13 @@ public:
 // e.g. "c" SCL pulled low, "C" released; "d" SDA low, "D" released.
 class AblaufSchreiber : public BusBeobachter {
 public:
-    void geschrieben(const Port&, std::uint8_t bild) override
+    void geschrieben(const Zweidraht&, Leitungen master) override
     {
-        ablauf += (bild & I2c::SclBit) ? "c" : "C";
-        ablauf += (bild & I2c::SdaBit) ? "d" : "D";
+        ablauf += master.scl ? "C" : "c";
+        ablauf += master.sda ? "D" : "d";
         ablauf += ' ';
     }
-    void gelesen(const Port&, std::uint8_t) override { ablauf += "r "; }
+    void gelesen(const Zweidraht&, bool) override { ablauf += "r "; }
     void gewartet(std::chrono::nanoseconds) override { ablauf += "w "; }
 
     std::string ablauf;

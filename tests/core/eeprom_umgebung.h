@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "i2c/biteeprom.h"
-#include "i2c/fortschritt.h"
-#include "i2c/i2c.h"
-#include "i2c/simport.h"
-#include "i2c/uhr.h"
+#include "bitstapel.h"
+#include "eeprom/fortschritt.h"
+#include "bus/i2c.h"
+#include "adapter/simport.h"
+#include "doubles/kunstuhr.h"
 
 namespace varnok::test {
 
@@ -44,8 +44,9 @@ protected:
     QString pfad = ordner.filePath(QStringLiteral("eeprom.bin"));
     KunstUhr uhr;
     std::unique_ptr<SimEepromPort> port;
-    std::unique_ptr<I2c> bus;
-    std::unique_ptr<BitEeprom> eeprom;
+    std::unique_ptr<BitStapel> stapel;
+    I2c* bus = nullptr;
+    Eeprom* eeprom = nullptr;
 };
 
 inline void SimEepromTest::oeffne(const QByteArray& vorher)
@@ -56,15 +57,15 @@ inline void SimEepromTest::oeffne(const QByteArray& vorher)
         ASSERT_EQ(datei.write(vorher), vorher.size());
     }
     port = std::make_unique<SimEepromPort>(uhr, pfad);
-    bus = std::make_unique<I2c>(*port, uhr);
-    eeprom = std::make_unique<BitEeprom>(*bus);
+    stapel = std::make_unique<BitStapel>(*port, uhr);
+    bus = &stapel->bus;
+    eeprom = &stapel->eeprom;
     eeprom->Busruhe();
 }
 
 inline void SimEepromTest::neuStart()
 {
-    eeprom.reset();
-    bus.reset();
+    stapel.reset();
     port.reset();
     oeffne();
 }

@@ -2,13 +2,14 @@
 
 #include <linux/i2c.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "i2c/systemaufrufe.h"
+#include "adapter/systemaufrufe.h"
 
 namespace varnok::test {
 
@@ -105,6 +106,26 @@ public:
             return r;
         for (std::size_t i = 0; i < anzahl; ++i)
             geraet(n[i]);
+        return 0;
+    }
+
+    // sysfs as a table: files and links that exist.
+    std::map<std::string, std::string> sysfsDateien;
+    std::map<std::string, std::string> sysfsLinks;
+    int liesText(const std::string& pfad, std::string& inhalt) override
+    {
+        const auto it = sysfsDateien.find(pfad);
+        if (it == sysfsDateien.end())
+            return -ENOENT;
+        inhalt = it->second;
+        return 0;
+    }
+    int linkZiel(const std::string& pfad, std::string& ziel) override
+    {
+        const auto it = sysfsLinks.find(pfad);
+        if (it == sysfsLinks.end())
+            return -ENOENT;
+        ziel = it->second;
         return 0;
     }
 

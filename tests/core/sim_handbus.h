@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "i2c/port.h"
+#include "adapter/port.h"
 
 namespace varnok::test {
 

@@ -7,8 +7,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "i2c/simport.h"
-#include "i2c/uhr.h"
+#include "adapter/parallelport.h"
+#include "adapter/simport.h"
+#include "doubles/kunstuhr.h"
 #include "sim_handbus.h"
 
 namespace varnok::test {
@@ -47,6 +48,7 @@ protected:
         if (!vorher.isEmpty())
             schreibeDatei(pfad, vorher);
         port = std::make_unique<SimEepromPort>(uhr, pfad);
+        leitungen = std::make_unique<Parallelport>(*port);
         bus = std::make_unique<HandBus>(*port);
     }
     std::uint8_t speicher(int adresse) const { return port->eeprom().speicher()[adresse]; }
@@ -55,6 +57,7 @@ protected:
     QString pfad = ordner.filePath(QStringLiteral("eeprom.bin"));
     KunstUhr uhr;
     std::unique_ptr<SimEepromPort> port;
+    std::unique_ptr<Parallelport> leitungen;
     std::unique_ptr<HandBus> bus;
 };
 

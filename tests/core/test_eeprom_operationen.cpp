@@ -1,9 +1,11 @@
 // Byte write and whole-device read over the bit-banged bus.
 #include <gtest/gtest.h>
 
+#include "bitstapel.h"
+#include "doubles/kunstuhr.h"
 #include "bus_aufzeichnung.h"
 #include "eeprom_umgebung.h"
-#include "i2c/busfehler.h"
+#include "bus/busfehler.h"
 #include "sim_umgebung.h"
 
 namespace varnok {
@@ -14,8 +16,8 @@ using test::FortschrittsProtokoll;
 // Counts waits the way the bus reports them: short ones and write-cycle waits.
 class WarteZaehler : public BusBeobachter {
 public:
-    void geschrieben(const Port&, std::uint8_t) override { ++schreibzugriffe; }
-    void gelesen(const Port&, std::uint8_t) override { ++lesezugriffe; }
+    void geschrieben(const Zweidraht&, Leitungen) override { ++schreibzugriffe; }
+    void gelesen(const Zweidraht&, bool) override { ++lesezugriffe; }
     void gewartet(std::chrono::nanoseconds dauer) override
     {
         if (dauer >= std::chrono::milliseconds(1))
@@ -29,14 +31,13 @@ public:
 TEST(SchreibeEEPROMByte, CostsTheWritesAndWaitsOfOneWholeTransaction)
 {
     test::AufzeichnungsPort port;
-    port.standardStatus = I2c::SdaEinBit;  // every acknowledge arrives
+    port.standardStatus = Parallelport::SdaEinBit;  // every acknowledge arrives
     KunstUhr uhr;
-    I2c bus(port, uhr);
+    test::BitStapel stapel(port, uhr);
     WarteZaehler zaehler;
-    bus.setzeBeobachter(&zaehler);
-    BitEeprom eeprom(bus);
+    stapel.bus.setzeBeobachter(&zaehler);
 
-    eeprom.SchreibeEEPROMByte(0x1234, 0x5A);
+    stapel.eeprom.SchreibeEEPROMByte(0x1234, 0x5A);
 
     EXPECT_EQ(zaehler.schreibzugriffe, 147);
     EXPECT_EQ(zaehler.warten, 81);
@@ -149,8 +150,9 @@ TEST(BitEepromOhneGeraet, EveryOperationReportsThatTheEepromDoesNotAnswer)
 {
     SimAdapterPort port;
     KunstUhr uhr;
-    I2c bus(port, uhr);
-    BitEeprom eeprom(bus);
+    test::BitStapel stapel_bus(port, uhr);
+    I2c& bus = stapel_bus.bus;
+    Eeprom& eeprom = stapel_bus.eeprom;
     eeprom.Busruhe();
     auto bild = std::make_unique<Puffer>();
     StillerFortschritt still;
@@ -178,10 +180,11 @@ TEST(BitEepromOhneGeraet, EveryOperationReportsThatTheEepromDoesNotAnswer)
 TEST(BitEepromAdapter, StuckLowDataLineMeansNoAdapter)
 {
     test::AufzeichnungsPort port;
-    port.standardStatus = I2c::SdaEinBit;  // reads "SDA low" whatever we do
+    port.standardStatus = Parallelport::SdaEinBit;  // reads "SDA low" whatever we do
     KunstUhr uhr;
-    I2c bus(port, uhr);
-    BitEeprom eeprom(bus);
+    test::BitStapel stapel_bus(port, uhr);
+    I2c& bus = stapel_bus.bus;
+    Eeprom& eeprom = stapel_bus.eeprom;
     try {
         eeprom.pruefeAdapter();
         ADD_FAILURE() << "no error";

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "hw_fakesystem.h"
-#include "i2c/busfehler.h"
-#include "i2c/i2cdeveeprom.h"
-#include "i2c/uhr.h"
+#include "bus/busfehler.h"
+#include "adapter/i2cdevmaster.h"
+#include "eeprom/eeprom.h"
+#include "doubles/kunstuhr.h"
 
 namespace varnok::test {
 namespace {
@@ -34,9 +35,10 @@ std::string blockLesen(unsigned adresse, unsigned laenge)
 
 class I2cDev : public ::testing::Test {
 protected:
-    void oeffne(std::size_t block = I2cDevEeprom::StandardBlock)
+    void oeffne(std::size_t block = I2cDevMaster::StandardBlock)
     {
-        eeprom = std::make_unique<I2cDevEeprom>(system, "/dev/i2c-1", uhr, block);
+        master = std::make_unique<I2cDevMaster>(system, "/dev/i2c-1", uhr, block);
+        eeprom = std::make_unique<Eeprom>(*master);
         system.protokoll.clear();
         for (std::size_t a = 0; a < system.speicher.size(); ++a)
             system.speicher[a] = static_cast<std::uint8_t>((a * 7 + 3) % 251);
@@ -44,13 +46,15 @@ protected:
 
     FakeSystem system;
     KunstUhr uhr;
-    std::unique_ptr<I2cDevEeprom> eeprom;
+    std::unique_ptr<I2cDevMaster> master;
+    std::unique_ptr<Eeprom> eeprom;
 };
 
 TEST_F(I2cDev, ClosesTheNodeAtTheEnd)
 {
     oeffne();
     eeprom.reset();
+    master.reset();
     EXPECT_EQ(system.protokoll, Zeilen{"close 3"});
     EXPECT_EQ(system.offen(), 0);
 }
@@ -65,7 +69,8 @@ TEST_F(I2cDev, AdapterMustSpeakPlainI2c)
         eeprom->pruefeAdapter();
         FAIL();
     } catch (const BusFehler& e) {
-        EXPECT_STREQ(e.what(), KeinAdapter);
+        const std::string text = e.what();
+        EXPECT_NE(text.find("/dev/i2c-1 kann nur SMBus-Befehle"), std::string::npos) << text;
     }
 
     system.antworten["I2C_FUNCS"] = {-ENOTTY};
@@ -83,32 +88,42 @@ struct ByteFall {
     std::int32_t adresse;
     std::uint8_t wert;
     const char* nachricht;
-    const char* poll;
     int landetBei;
 };
 
 class I2cDevByte : public I2cDev, public ::testing::WithParamInterface<ByteFall> {};
 
 INSTANTIATE_TEST_SUITE_P(Faelle, I2cDevByte,
-                         ::testing::Values(ByteFall{0x1234, 0x1D, "W[12 34 1d]", "W[12 34]", 0x1234},
-                                           ByteFall{255, 0x80, "W[00 ff 80]", "W[00 ff]", 255},
-                                           ByteFall{256, 0x01, "W[01 00 01]", "W[01 00]", 256},
+                         ::testing::Values(ByteFall{0x1234, 0x1D, "W[12 34 1d]", 0x1234},
+                                           ByteFall{255, 0x80, "W[00 ff 80]", 255},
+                                           ByteFall{256, 0x01, "W[01 00 01]", 256},
                                            // only bits 0 to 15 are sent
-                                           ByteFall{0x18001, 0x6B, "W[80 01 6b]", "W[80 01]", 1}));
+                                           ByteFall{0x18001, 0x6B, "W[80 01 6b]", 1}));
 
-TEST_P(I2cDevByte, OneMessageThenPollsUntilAcknowledged)
+TEST_P(I2cDevByte, OneMessageThenTheFixedWriteCycleWaits)
 {
     const auto& f = GetParam();
     oeffne();
-    // Busy for two polls, then done.
-    system.antworten["I2C_RDWR"] = {0, -ENXIO, -EREMOTEIO, 0};
+    const auto vorher = uhr.tickMs();
 
     eeprom->SchreibeEEPROMByte(f.adresse, f.wert);
 
-    const std::string n = std::string("I2C_RDWR 50 ") + f.nachricht, p = std::string("I2C_RDWR 50 ") + f.poll;
-    EXPECT_EQ(system.protokoll, (Zeilen{n, p, p, p}));
+    EXPECT_EQ(system.protokoll, Zeilen{std::string("I2C_RDWR 50 ") + f.nachricht});
     EXPECT_EQ(system.speicher[f.landetBei], f.wert);
-    EXPECT_EQ(uhr.warteAufrufe(), 2u);
+    EXPECT_GE(uhr.tickMs() - vorher, 12u) << "three waits of more than 3 ms";
+}
+
+TEST_F(I2cDev, PagePollsWithTheAddressUntilAcknowledged)
+{
+    oeffne();
+    // Busy for two polls, then done.
+    system.antworten["I2C_RDWR"] = {0, -ENXIO, -EREMOTEIO, 0};
+    const std::uint8_t daten[2] = {0x1D, 0x1E};
+
+    eeprom->schreibeSeite(0x1234, daten, 2);
+
+    const std::string p = "I2C_RDWR 50 W[12 34]";
+    EXPECT_EQ(system.protokoll, (Zeilen{"I2C_RDWR 50 W[12 34 1d 1e]", p, p, p}));
 }
 
 TEST_F(I2cDev, PageIsOneMessage)
@@ -132,14 +147,15 @@ TEST_F(I2cDev, DeviceThatNeverFinishesFailsAfterTwentyMilliseconds)
     system.sonst["I2C_RDWR"] = -ENXIO;
     const auto start = uhr.mikros();
     try {
-        eeprom->SchreibeEEPROMByte(0x10, 0x55);
+        const std::uint8_t wert = 0x55;
+        eeprom->schreibeSeite(0x10, &wert, 1);
         FAIL();
     } catch (const BusFehler& e) {
         EXPECT_STREQ(e.what(), KeineAntwort);
     }
     const auto gewartet = uhr.mikros() - start;
     EXPECT_GT(gewartet, 20000u);
-    EXPECT_LE(gewartet, 20000u + 2 * I2cDevEeprom::PollPause.count());
+    EXPECT_LE(gewartet, 20200u);
     // Polling goes on for the whole time, not just once.
     EXPECT_GT(system.protokoll.size(), 100u);
 }
@@ -159,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FehlerFall{"NackRemoteIo", {-EREMOTEIO}, KeineAntwort, 1},
                       FehlerFall{"NackEio", {-EIO}, KeineAntwort, 1},
                       FehlerFall{"AdapterLehntAb", {-EOPNOTSUPP}, "/dev/i2c-1: Übertragung fehlgeschlagen: vom Adapter nicht unterstützt", 1},
-                      // polling stops at the first error that is not a NACK
-                      FehlerFall{"FehlerBeimPollen", {0, -ENXIO, -ETIMEDOUT}, "Zeitüberschreitung", 3}),
+                      FehlerFall{"Zeitueberschreitung", {-ETIMEDOUT}, "Zeitüberschreitung", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(I2cDevSchreibfehler, NackMeansNoAnswerOtherErrorsNameTheReason)
@@ -179,7 +194,7 @@ TEST_P(I2cDevSchreibfehler, NackMeansNoAnswerOtherErrorsNameTheReason)
 
 class I2cDevGanzLesen : public I2cDev, public ::testing::WithParamInterface<std::size_t> {};
 
-INSTANTIATE_TEST_SUITE_P(Bloecke, I2cDevGanzLesen, ::testing::Values(I2cDevEeprom::StandardBlock, 100, 256));
+INSTANTIATE_TEST_SUITE_P(Bloecke, I2cDevGanzLesen, ::testing::Values(I2cDevMaster::StandardBlock, 100, 256));
 
 TEST_P(I2cDevGanzLesen, ReadsEveryBlockAtItsAddressAndReportsLikeTheBitBangedBus)
 {

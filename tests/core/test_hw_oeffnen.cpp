@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "hw_fakesystem.h"
-#include "i2c/hardware.h"
-#include "i2c/uhr.h"
+#include "adapter/geraet.h"
+#include "doubles/kunstuhr.h"
 
 namespace varnok::test {
 namespace {
@@ -13,11 +13,7 @@ namespace {
 // Opens what --device names, on the fake kernel, the way the program would.
 void oeffne(const std::string& device, FakeSystem& system, KunstUhr& uhr)
 {
-    const auto angabe = Geraeteangabe::lies(device);
-    if (angabe.art == Geraeteangabe::Art::I2cDev)
-        oeffneI2cAdapter(angabe, uhr, system);
-    else
-        oeffneParallelport(angabe, system);
+    Geraet::oeffne(Geraeteangabe::lies(device), QString(), std::make_unique<KunstUhr>(uhr), system);
 }
 
 struct OeffnenFall {
@@ -75,20 +71,50 @@ TEST(GeraetBelegen, ClaimFailureDoesNotSuggestLoadingTheModule)
     FakeSystem system;
     system.sonst["PPCLAIM"] = -ENXIO;
     try {
-        oeffneParallelport(Geraeteangabe::lies("parport:/dev/parport0"), system);
+        Geraet::oeffne(Geraeteangabe::lies("parport:/dev/parport0"), QString(), std::make_unique<KunstUhr>(), system);
         FAIL();
     } catch (const GeraeteFehler& e) {
         EXPECT_EQ(std::string(e.what()).find("modprobe"), std::string::npos) << e.what();
     }
 }
 
-TEST(GeraetOeffnenArt, SimulatorOrEmptyBusIsNoHardware)
+TEST(Geraetearten, EveryFormParsesToItsOwnRowAndEveryRowIsListed)
+{
+    const std::string liste = geraeteartenListe();
+    for (const auto& art : geraetearten()) {
+        const auto angabe = Geraeteangabe::lies(art.form);
+        EXPECT_EQ(angabe.art, &art) << art.form;
+        EXPECT_EQ(angabe.text(), art.form);
+        EXPECT_NE(liste.find(std::string(art.form) + " (" + art.beschreibung + ")"), std::string::npos) << liste;
+    }
+}
+
+TEST(Geraetearten, TextThatFitsNoRowNamesEveryForm)
+{
+    const char* faelle[] = {"usb:1", "sim", "sim:", "none:x", "ioport:0x10000", "parport"};
+    for (const char* text : faelle) {
+        try {
+            Geraeteangabe::lies(text);
+            ADD_FAILURE() << text;
+        } catch (const GeraeteFehler& e) {
+            const std::string meldung = e.what();
+            for (const auto& art : geraetearten())
+                EXPECT_NE(meldung.find(art.form), std::string::npos) << meldung;
+        }
+    }
+}
+
+TEST(Geraetearten, TraceOnlyWhereTheProgramDrivesTheLines)
 {
     FakeSystem system;
-    KunstUhr uhr;
-    EXPECT_THROW(oeffneParallelport(Geraeteangabe::lies("none"), system), GeraeteFehler);
-    EXPECT_THROW(oeffneI2cAdapter(Geraeteangabe::lies("parport:/dev/parport0"), uhr, system), GeraeteFehler);
-    EXPECT_TRUE(system.protokoll.empty());
+    try {
+        Geraet::oeffne(Geraeteangabe::lies("i2c:/dev/i2c-1"), QStringLiteral("x.vcd"), std::make_unique<KunstUhr>(),
+                       system);
+        FAIL();
+    } catch (const GeraeteFehler& e) {
+        EXPECT_NE(std::string(e.what()).find("--trace"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(system.protokoll.empty()) << "refused before anything is opened";
 }
 
 }  // namespace

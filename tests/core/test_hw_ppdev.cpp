@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "hw_fakesystem.h"
-#include "i2c/biteeprom.h"
-#include "i2c/busfehler.h"
-#include "i2c/hardware.h"
-#include "i2c/i2c.h"
-#include "i2c/ppdevport.h"
-#include "i2c/uhr.h"
+#include "eeprom/eeprom.h"
+#include "bus/busfehler.h"
+#include "adapter/geraetefehler.h"
+#include "bus/i2c.h"
+#include "adapter/ppdevport.h"
+#include "adapter/parallelport.h"
+#include "bitstapel.h"
+#include "doubles/kunstuhr.h"
 
 namespace varnok::test {
 namespace {
@@ -131,25 +133,24 @@ TEST_F(Ppdev, FailedWriteEndsABusCommand)
 {
     oeffne();
     KunstUhr uhr;
-    I2c bus(*port, uhr);
-    BitEeprom eeprom(bus);
+    BitStapel stapel(*port, uhr);
     system.sonst["PPWDATA"] = -EIO;
-    EXPECT_THROW(eeprom.SchreibeEEPROMByte(0x10, 0x55), BusFehler);
+    EXPECT_THROW(stapel.eeprom.SchreibeEEPROMByte(0x10, 0x55), BusFehler);
 }
 
 TEST_F(Ppdev, BitBangedBusDrivesTheDataRegister)
 {
-    const auto angabe = Geraeteangabe::lies("parport:/dev/parport0");
-    auto p = oeffneParallelport(angabe, system);
+    PpdevPort p(system, "/dev/parport0");
     KunstUhr uhr;
-    I2c bus(*p, uhr);
-    BitEeprom eeprom(bus);
+    BitStapel stapel(p, uhr);
+    I2c& bus = stapel.bus;
+    Eeprom& eeprom = stapel.eeprom;
     merkeOffen();
 
     // A released bus reads SDA high: status bit 5 clear.
     system.status = 0x00;
     EXPECT_NO_THROW(eeprom.pruefeAdapter());
-    system.status = I2c::SdaEinBit;
+    system.status = Parallelport::SdaEinBit;
     EXPECT_THROW(eeprom.pruefeAdapter(), BusFehler);
 
     system.protokoll.clear();

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "hw_fakesystem.h"
-#include "i2c/hardware.h"
+#include "adapter/geraetefehler.h"
+#include "adapter/rohport.h"
 
 namespace varnok::test {
 namespace {
@@ -26,17 +27,16 @@ TEST_P(RohPortBasis, BusAddressesMoveToTheConfiguredBase)
 {
     const auto& f = GetParam();
     FakeSystem system;
-    Geraeteangabe angabe;
-    angabe.art = Geraeteangabe::Art::IoPort;
-    angabe.basis = f.basis;
-    system.ports[static_cast<std::uint16_t>(f.basis + 1)] = 0x20;
+    const auto daten = static_cast<std::uint16_t>(f.basis), status = static_cast<std::uint16_t>(f.basis + 1);
+    system.ports[status] = 0x20;
 
-    auto port = oeffneParallelport(angabe, system);
-    port->schreibe(0x378, 0x0C);
-    port->schreibe(0x379, 0x0C);  // the status register is read-only
-    EXPECT_EQ(port->lese(0x379), 0x20);
-    port->lese(0x378);
-    EXPECT_EQ(port->lese(0x37A), 0xFF);
+    auto port = std::make_unique<RohPort>(system, daten);
+    EXPECT_EQ(port->basis(), daten);
+    port->schreibe(daten, 0x0C);
+    port->schreibe(status, 0x0C);  // the status register is read-only
+    EXPECT_EQ(port->lese(status), 0x20);
+    port->lese(daten);
+    EXPECT_EQ(port->lese(static_cast<std::uint16_t>(f.basis + 2)), 0xFF);
     port.reset();
 
     const std::string d = f.daten, s = f.status;

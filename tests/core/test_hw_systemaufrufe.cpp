@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "i2c/systemaufrufe.h"
+#include "adapter/systemaufrufe.h"
 
 namespace varnok {
 namespace {

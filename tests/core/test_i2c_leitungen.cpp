@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "bus_aufzeichnung.h"
-#include "i2c/i2c.h"
-#include "i2c/uhr.h"
+#include "bus/i2c.h"
+#include "adapter/parallelport.h"
+#include "doubles/kunstuhr.h"
 
 namespace varnok {
 namespace {
@@ -18,17 +19,27 @@ protected:
         std::vector<int> bits;
         bool sclVorher = false;
         for (auto wert : port.geschriebeneWerte()) {
-            const bool scl = !(wert & I2c::SclBit);
+            const bool scl = !(wert & Parallelport::SclBit);
             if (scl && !sclVorher)
-                bits.push_back((wert & I2c::SdaBit) ? 0 : 1);
+                bits.push_back((wert & Parallelport::SdaBit) ? 0 : 1);
             sclVorher = scl;
         }
         return bits;
     }
 
+    // Puts the lines where a test starts from, then forgets how they got there.
+    void stelle(std::uint8_t bild)
+    {
+        (bild & Parallelport::SclBit) ? bus.SCL_Tief() : bus.SCL_Hoch();
+        (bild & Parallelport::SdaBit) ? bus.SDA_Tief() : bus.SDA_Hoch();
+        port.zugriffe.clear();
+        ablauf.ablauf.clear();
+    }
+
     test::AufzeichnungsPort port;
     KunstUhr uhr;
-    I2c bus{port, uhr};
+    Parallelport leitungen{port};
+    I2c bus{leitungen, uhr};
     test::AblaufSchreiber ablauf;
 };
 
@@ -47,13 +58,13 @@ TEST_F(I2cTest, LineOperationsWriteTheWholeByteEvenWhenNothingChanges)
     };
     for (const auto& fall : faelle) {
         port.zugriffe.clear();
-        bus.PortBild = fall.vorher;
+        stelle(fall.vorher);
         (bus.*fall.op)();
         ASSERT_EQ(port.zugriffe.size(), 1u);
         EXPECT_TRUE(port.zugriffe[0].schreiben);
         EXPECT_EQ(port.zugriffe[0].adresse, 0x378);
         EXPECT_EQ(port.zugriffe[0].wert, fall.nachher);
-        EXPECT_EQ(bus.PortBild, fall.nachher);
+        EXPECT_EQ(leitungen.PortBild, fall.nachher);
     }
 }
 
@@ -92,8 +103,7 @@ TEST_F(I2cTest, SequencesRunInTheirExactOrder)
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
-        ablauf.ablauf.clear();
-        bus.PortBild = fall.vorher;
+        stelle(fall.vorher);
         fall.lauf(bus);
         EXPECT_EQ(ablauf.ablauf, fall.erwartet);
     }
@@ -101,7 +111,7 @@ TEST_F(I2cTest, SequencesRunInTheirExactOrder)
 
 TEST_F(I2cTest, LeseByteSamplesRightAfterSclRises)
 {
-    bus.PortBild = 0x04;
+    stelle(0x04);
     bus.LeseByte();
     std::string einBit = "CD r w cD w ";
     std::string erwartet;
@@ -120,10 +130,10 @@ TEST_F(I2cTest, IdleLeavesBothLinesReleasedAndStartPullsBothLow)
 
 TEST_F(I2cTest, SendeByteShiftsOutMostSignificantBitFirst)
 {
-    bus.PortBild = 0x0C;  // after a start
+    stelle(0x0C);  // after a start
     bus.SendeByte(0xA0);
     EXPECT_EQ(sdaBeiSteigenderFlanke(), (std::vector<int>{1, 0, 1, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(bus.PortBild, 0x0C) << "SCL low and SDA still held low by the last 0 bit";
+    EXPECT_EQ(leitungen.PortBild, 0x0C) << "SCL low and SDA still held low by the last 0 bit";
 
     port.zugriffe.clear();
     bus.SendeByte(0x35);
@@ -205,7 +215,8 @@ TEST(WarteSchreibzyklus, NeverReturnsBeforeTheCounterAdvancedByFour)
             SCOPED_TRACE(start);
             test::AufzeichnungsPort port;
             KunstUhr uhr(start, schritt);
-            I2c bus(port, uhr);
+            Parallelport leitungen(port);
+            I2c bus(leitungen, uhr);
             bus.WarteSchreibzyklus();
             // The loop's first read is the start; it must have seen start + 4.
             EXPECT_GE(uhr.mikros(), 4000u);

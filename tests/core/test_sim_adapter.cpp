@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "i2c/i2c.h"
+#include "doubles/kunstuhr.h"
+#include "bus/i2c.h"
 #include "sim_umgebung.h"
 
 namespace varnok::test {
@@ -55,7 +56,8 @@ TEST(SimAdapter, EmptyBusNeverAcknowledgesAndReadsAsTheMasterLeavesIt)
 {
     SimAdapterPort port;
     KunstUhr uhr;
-    I2c i2c(port, uhr);
+    Parallelport leitungen(port);
+    I2c i2c(leitungen, uhr);
     i2c.BusRuhe();
     i2c.StartBedingung();
     for (std::uint8_t b : {0xA0, 0xA1, 0x00, 0xFF}) {
@@ -76,7 +78,7 @@ protected:
     {
         SimUmgebung::SetUp();
         oeffne(muster());
-        i2c = std::make_unique<I2c>(*port, uhr);
+        i2c = std::make_unique<I2c>(*leitungen, uhr);
         i2c->BusRuhe();
     }
     bool sende(std::uint8_t b)

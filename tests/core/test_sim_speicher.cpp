@@ -8,7 +8,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "i2c/simspeicher.h"
+#include "doubles/kunstuhr.h"
+#include "sim/simspeicher.h"
 #include "sim_umgebung.h"
 
 namespace varnok::test {

@@ -3,10 +3,13 @@
 
 #include <random>
 
+#include "bitstapel.h"
+#include "doubles/kunstuhr.h"
+#include "doubles/zwischenmaster.h"
 #include "eeprom_umgebung.h"
-#include "i2c/busfehler.h"
-#include "i2c/schnell.h"
-#include "i2c/uebertragung.h"
+#include "bus/busfehler.h"
+#include "eeprom/schnell.h"
+#include "eeprom/uebertragung.h"
 #include "image/eintrag.h"
 #include "sim_umgebung.h"
 
@@ -35,15 +38,11 @@ std::unique_ptr<Puffer> bildMit(int m, unsigned saat = 1)
     return bild;
 }
 
-// Records the byte writes instead of doing them.
-class ZaehlEeprom : public Eeprom {
-public:
-    void pruefeAdapter() override {}
-    void SchreibeEEPROMByte(std::int32_t adresse, std::uint8_t) override { adressen.push_back(adresse); }
-    void LeseEEPROM(Puffer&, Fortschritt&) override {}
-    void schreibeSeite(std::uint16_t, const std::uint8_t*, std::size_t) override {}
-    void leseBereich(std::uint16_t, std::uint8_t*, std::size_t, Fortschritt&) override {}
-    std::vector<std::int32_t> adressen;
+// The driver on a bus that only records the byte writes.
+struct ZaehlEeprom {
+    KunstUhr uhr;
+    test::ZaehlMaster master{uhr};
+    Eeprom eeprom{master};
 };
 
 class Uebertragung : public test::SimEepromTest {
@@ -82,8 +81,7 @@ TEST_F(Uebertragung, WritesRecordsEndMarkAndOneByteMore)
         // Durable: the next run of the program sees the same device.
         neuStart();
         erwarteGeschrieben(*bild, fall.m, test::muster());
-        eeprom.reset();
-        bus.reset();
+        stapel.reset();
         port.reset();
         QFile::remove(pfad);
     }
@@ -96,20 +94,20 @@ TEST(UebertragungsGrenze, FullListFitsAndOneMoreIsRefusedBeforeAnyWrite)
     StillerFortschritt still;
 
     ZaehlEeprom voll;
-    uebertrage(voll, *bild, 1259, still);
-    ASSERT_EQ(voll.adressen.size(), 32761u);
-    EXPECT_EQ(voll.adressen.back(), 32760);
+    uebertrage(voll.eeprom, *bild, 1259, still);
+    ASSERT_EQ(voll.master.adressen.size(), 32761u);
+    EXPECT_EQ(voll.master.adressen.back(), 32760);
 
     for (int m : {1260, 1261}) {
         ZaehlEeprom zuLang;
         try {
-            uebertrage(zuLang, *bild, m, still);
+            uebertrage(zuLang.eeprom, *bild, m, still);
             ADD_FAILURE() << "no error for " << m;
         } catch (const BusFehler& e) {
             EXPECT_STREQ(e.what(), ListeZuLang);
         }
-        EXPECT_TRUE(zuLang.adressen.empty());
-        EXPECT_THROW(uebertrageSchnell(zuLang, *bild, m, still), BusFehler);
+        EXPECT_TRUE(zuLang.master.adressen.empty());
+        EXPECT_THROW(uebertrageSchnell(zuLang.eeprom, *bild, m, still), BusFehler);
     }
 }
 
@@ -133,8 +131,9 @@ TEST(UebertragungOhneGeraet, FailsAndAFailedReadBackChangesNothing)
 {
     SimAdapterPort port;
     KunstUhr uhr;
-    I2c bus(port, uhr);
-    BitEeprom eeprom(bus);
+    test::BitStapel stapel_bus(port, uhr);
+    I2c& bus = stapel_bus.bus;
+    Eeprom& eeprom = stapel_bus.eeprom;
     const auto bild = bildMit(2);
     auto ziel = bildMit(5, 7);
     const Puffer vorher = *ziel;
@@ -157,8 +156,7 @@ TEST_P(SchnellUndByteweise, LeaveTheSameDeviceContents)
     StillerFortschritt still;
     uebertrage(*eeprom, *bild, m, still);
     const auto byteweise = port->eeprom().speicher();
-    eeprom.reset();
-    bus.reset();
+    stapel.reset();
     port.reset();
     QFile::remove(pfad);
 
@@ -173,27 +171,22 @@ TEST_P(SchnellUndByteweise, LeaveTheSameDeviceContents)
 // 3 entries put a page boundary (64) inside the third record; 100 span many pages.
 INSTANTIATE_TEST_SUITE_P(Listen, SchnellUndByteweise, ::testing::Values(0, 1, 2, 3, 100));
 
-// Lets a page of the simulated device keep one byte as it was.
-class KlemmendesEeprom : public Eeprom {
+// Lets a page write of the simulated device change one byte on the way.
+class KlemmenderMaster : public test::ZwischenMaster {
 public:
-    KlemmendesEeprom(Eeprom& innen, int adresse) : innen_(innen), adresse_(adresse) {}
-    void pruefeAdapter() override { innen_.pruefeAdapter(); }
-    void SchreibeEEPROMByte(std::int32_t a, std::uint8_t w) override { innen_.SchreibeEEPROMByte(a, w); }
-    void LeseEEPROM(Puffer& z, Fortschritt& f) override { innen_.LeseEEPROM(z, f); }
-    void schreibeSeite(std::uint16_t adresse, const std::uint8_t* daten, std::size_t n) override
+    KlemmenderMaster(I2cMaster& innen, int adresse) : ZwischenMaster(innen), adresse_(adresse) {}
+    Antwort uebertrage(Nachricht* n, std::size_t anzahl, LeseMelder* melder = nullptr) override
     {
-        std::vector<std::uint8_t> kopie(daten, daten + n);
-        if (adresse_ >= adresse && adresse_ < adresse + static_cast<int>(n))
-            kopie[static_cast<std::size_t>(adresse_ - adresse)] ^= 0x01;
-        innen_.schreibeSeite(adresse, kopie.data(), n);
-    }
-    void leseBereich(std::uint16_t a, std::uint8_t* z, std::size_t n, Fortschritt& f) override
-    {
-        innen_.leseBereich(a, z, n, f);
+        if (anzahl == 1 && !n[0].lesen && n[0].laenge > 2) {
+            const int ab = n[0].daten[0] << 8 | n[0].daten[1];
+            const int i = adresse_ - ab + 2;
+            if (i >= 2 && i < static_cast<int>(n[0].laenge))
+                n[0].daten[i] ^= 0x01;
+        }
+        return innen_.uebertrage(n, anzahl, melder);
     }
 
 private:
-    Eeprom& innen_;
     int adresse_;
 };
 
@@ -201,10 +194,11 @@ TEST_F(Uebertragung, VerifyNamesTheFirstByteThatDidNotStick)
 {
     oeffne();
     const auto bild = bildMit(4);
-    KlemmendesEeprom klemmend(*eeprom, 70);
+    KlemmenderMaster klemmend(stapel->master, 70);
+    Eeprom klemmendesEeprom(klemmend);
     StillerFortschritt still;
     try {
-        uebertrageSchnell(klemmend, *bild, 4, still);
+        uebertrageSchnell(klemmendesEeprom, *bild, 4, still);
         ADD_FAILURE() << "no error";
     } catch (const BusFehler& e) {
         EXPECT_EQ(std::string(e.what()), abweichungsText(70));
@@ -217,11 +211,12 @@ TEST_F(Uebertragung, VerifyNamesTheFirstByteThatDidNotStick)
 class VerstummenderPort : public Port {
 public:
     explicit VerstummenderPort(Port& innen) : innen_(innen) {}
+    std::uint16_t basis() const override { return innen_.basis(); }
     void schreibe(std::uint16_t a, std::uint8_t w) override { innen_.schreibe(a, w); }
     std::uint8_t lese(std::uint16_t a) override
     {
         const std::uint8_t wert = innen_.lese(a);
-        return ++lesungen_ > stummAb ? static_cast<std::uint8_t>(wert & ~I2c::SdaEinBit) : wert;
+        return ++lesungen_ > stummAb ? static_cast<std::uint8_t>(wert & ~Parallelport::SdaEinBit) : wert;
     }
     int stummAb = 1 << 30;
 
@@ -234,8 +229,9 @@ TEST_F(Uebertragung, PollingGivesUpAfterTwentyMilliseconds)
 {
     oeffne();
     VerstummenderPort stumm(*port);
-    I2c stummerBus(stumm, uhr);
-    BitEeprom stummesEeprom(stummerBus);
+    test::BitStapel stapel_stummerBus(stumm, uhr);
+    I2c& stummerBus = stapel_stummerBus.bus;
+    Eeprom& stummesEeprom = stapel_stummerBus.eeprom;
     const std::uint8_t daten[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     stumm.stummAb = 3 + 8;  // control byte, two address bytes and the data are acknowledged
 

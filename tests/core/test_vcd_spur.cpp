@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "i2c/i2c.h"
-#include "i2c/vcdspur.h"
+#include "bus/i2c.h"
+#include "spur/vcdspur.h"
 #include "sim_umgebung.h"
 
 namespace varnok::test {
@@ -73,7 +73,7 @@ protected:
     {
         SimUmgebung::SetUp();
         oeffne();
-        i2c = std::make_unique<I2c>(*port, uhr);
+        i2c = std::make_unique<I2c>(*leitungen, uhr);
         spur = std::make_unique<VcdSpur>(spurPfad, *port->draht());
         i2c->setzeBeobachter(spur.get());
         i2c->BusRuhe();
@@ -156,30 +156,33 @@ TEST_F(VcdMitSim, StartAndTheControlByteWithItsAcknowledgeAreOnTheWires)
     EXPECT_EQ(bits, (std::vector<bool>{1, 0, 1, 0, 0, 0, 0, 0, 0}));
 }
 
-// A port that knows nothing of the wires, like real hardware.
-class BlinderPort final : public Port {
+// Lines that know nothing of the wires, like real hardware.
+class BlindeLeitungen final : public Zweidraht {
 public:
-    void schreibe(std::uint16_t, std::uint8_t) override {}
-    std::uint8_t lese(std::uint16_t) override { return status; }
-    std::uint8_t status = 0;
+    void setzeScl(bool) override {}
+    void setzeSda(bool) override {}
+    bool leseSda() override { return true; }
 };
+
+// The master's levels: SCL, SDA (true = released).
+constexpr Leitungen beide{true, true}, sdaTief{true, false}, sclTief{false, true}, tief{false, false};
 
 TEST(VcdOhneDraht, SdaFollowsTheMasterAndWhatTheLastReadShowed)
 {
     QTemporaryDir ordner;
     const QString pfad = ordner.filePath(QStringLiteral("bus.vcd"));
-    BlinderPort port;
+    BlindeLeitungen port;
     {
         VcdSpur spur(pfad);
-        spur.geschrieben(port, I2c::SdaBit);           // #1: master pulls SDA
+        spur.geschrieben(port, sdaTief);  // #1: master pulls SDA
         spur.gewartet(nanoseconds(4700));
-        spur.geschrieben(port, 0);                     // #7: released, nothing seen low
-        spur.gelesen(port, I2c::SdaEinBit);            // #8: a device holds it low
-        spur.geschrieben(port, I2c::SclBit);           // #9: SCL low, SDA still as read
-        spur.gelesen(port, 0);                         // #10: let go
-        spur.geschrieben(port, I2c::SclBit | I2c::SdaBit);
-        spur.gelesen(port, I2c::SdaEinBit);            // the master's own pull: no news
-        spur.geschrieben(port, I2c::SclBit);           // #13: released again
+        spur.geschrieben(port, beide);    // #7: released, nothing seen low
+        spur.gelesen(port, false);        // #8: a device holds it low
+        spur.geschrieben(port, sclTief);  // #9: SCL low, SDA still as read
+        spur.gelesen(port, true);         // #10: let go
+        spur.geschrieben(port, tief);
+        spur.gelesen(port, false);        // the master's own pull: no news
+        spur.geschrieben(port, sclTief);  // #13: released again
     }
     const Spur s = parse(pfad);
 
@@ -197,11 +200,11 @@ TEST(VcdOhneDraht, ShortWaitsStillGiveEveryEdgeItsOwnStamp)
 {
     QTemporaryDir ordner;
     const QString pfad = ordner.filePath(QStringLiteral("bus.vcd"));
-    BlinderPort port;
+    BlindeLeitungen port;
     {
         VcdSpur spur(pfad);
         for (int i = 0; i < 50; ++i) {
-            spur.geschrieben(port, (i % 2) ? 0 : I2c::SclBit);
+            spur.geschrieben(port, (i % 2) ? beide : sclTief);
             spur.gewartet(nanoseconds(300));
         }
     }

@@ -25,9 +25,9 @@
 #include <string>
 
 #include "app/hauptunit.h"
-#include "i2c/busfehler.h"
-#include "i2c/geraet.h"
-#include "i2c/uhr.h"
+#include "bus/busfehler.h"
+#include "adapter/geraet.h"
+#include "doubles/kunstuhr.h"
 #include "image/dateischicht.h"
 #include "image/echtedateischicht.h"
 #include "image/iofehler.h"
@@ -216,20 +216,22 @@ private:
 
 enum class Bus { Simulator, Leer, Keiner, Streikt };
 
-// A port that fails from its first write on, as when the adapter goes away.
-class StreikendesEeprom final : public varnok::Eeprom {
+// An adapter that fails from its first access on, as when it goes away.
+class StreikenderMaster final : public varnok::I2cMaster {
 public:
     static constexpr const char* Grund =
         "Parallelport /dev/parport0: Schreiben des Datenregisters (PPWDATA) fehlgeschlagen: Kein passendes Gerät.";
-    void pruefeAdapter() override { streik(); }
-    void SchreibeEEPROMByte(std::int32_t, std::uint8_t) override { streik(); }
-    void LeseEEPROM(varnok::Puffer&, varnok::Fortschritt&) override { streik(); }
-    void schreibeSeite(std::uint16_t, const std::uint8_t*, std::size_t) override { streik(); }
-    void leseBereich(std::uint16_t, std::uint8_t*, std::size_t, varnok::Fortschritt&) override { streik(); }
-    void Busruhe() override { streik(); }
+    varnok::Antwort uebertrage(varnok::Nachricht*, std::size_t, varnok::LeseMelder*) override { streik(); }
+    void pruefeBus() override { streik(); }
+    void ruhe() override { streik(); }
+    void WarteSchreibzyklus() override { streik(); }
+    std::size_t laengsteLesung() const override { return 0x10000; }
+    bool kannLeereNachricht() const override { return true; }
+    varnok::Uhr& uhr() override { return uhr_; }
 
 private:
     [[noreturn]] static void streik() { throw varnok::BusFehler(Grund); }
+    varnok::KunstUhr uhr_;
 };
 
 // One main window with its About box, files in a folder of its own.
@@ -248,7 +250,7 @@ public:
                                             std::make_unique<varnok::KunstUhr>());
         varnok::Eeprom* eeprom = geraet ? &geraet->eeprom() : nullptr;
         if (bus == Bus::Streikt)
-            eeprom = &streikend;
+            eeprom = &streikendesEeprom;
         about = std::make_unique<TAboutBox>();
         fenster = std::make_unique<TFrmMain>(eeprom, geraeteFehler, dateien);
         fenster->setzeAboutBox(about.get());
@@ -325,7 +327,8 @@ public:
     QTemporaryDir ordner;
     FehlerDateischicht dateien;
     std::unique_ptr<varnok::Geraet> geraet;
-    StreikendesEeprom streikend;
+    StreikenderMaster streikend;
+    varnok::Eeprom streikendesEeprom{streikend};
     std::unique_ptr<TAboutBox> about;
     std::unique_ptr<TFrmMain> fenster;
     Antworter antworter;

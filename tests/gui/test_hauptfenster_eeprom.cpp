@@ -309,13 +309,13 @@ void TestHauptfensterEeprom::portFaelltBeimStartAus()
     QVERIFY(u->zeige());
     QTRY_COMPARE(gesehen.size(), 1);
     QCOMPARE(gesehen[0].titel, QStringLiteral("Fehler"));
-    QCOMPARE(gesehen[0].text, QString::fromUtf8(StreikendesEeprom::Grund));
+    QCOMPARE(gesehen[0].text, QString::fromUtf8(StreikenderMaster::Grund));
 
     // Lists still load; bus commands say why they can't run.
     QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(2)));
     const QList<Meldung> danach = busbefehlMitMeldung(true);
     QCOMPARE(danach.size(), 1);
-    QCOMPARE(danach[0].text, QString::fromUtf8(StreikendesEeprom::Grund));
+    QCOMPARE(danach[0].text, QString::fromUtf8(StreikenderMaster::Grund));
 }
 
 QTEST_MAIN(TestHauptfensterEeprom)

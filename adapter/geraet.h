@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "bus/i2c.h"
+#include "bus/i2cmaster.h"
+#include "bus/uhr.h"
+#include "eeprom/eeprom.h"
+#include "geraetearten.h"
+#include "parallelport.h"
+#include "port.h"
+#include "spur/vcdspur.h"
+
+namespace varnok {
+
+// An opened device with everything a bus command needs, owned together.
+// Members are destroyed bottom-up: the driver before the bus it talks over.
+class Geraet {
+public:
+    // Throws GeraeteFehler, SimFehler or SpurFehler with a message for the user.
+    static std::unique_ptr<Geraet> oeffne(const Geraeteangabe& angabe, const QString& spurDatei,
+                                          std::unique_ptr<Uhr> uhr);
+    static std::unique_ptr<Geraet> oeffne(const Geraeteangabe& angabe, const QString& spurDatei,
+                                          std::unique_ptr<Uhr> uhr, Systemaufrufe& system);
+
+    Eeprom& eeprom() { return *eeprom_; }
+    I2cMaster& master() { return *master_; }
+    // Ends the bus trace, if there is one, so that a failure to write it is
+    // reported instead of only warned about at exit. Throws SpurFehler.
+    void schliesseSpur()
+    {
+        if (spur_)
+            spur_->schliesse();
+    }
+    // The parallel port's registers, where the device has them.
+    Port* port() { return port_.get(); }
+    const Geraeteangabe& angabe() const { return angabe_; }
+
+private:
+    void bitbang(const QString& spurDatei);
+
+    Geraeteangabe angabe_;
+    std::unique_ptr<Uhr> uhr_;
+    std::unique_ptr<Port> port_;
+    std::unique_ptr<Parallelport> leitungen_;
+    std::unique_ptr<VcdSpur> spur_;
+    std::unique_ptr<I2c> bus_;
+    std::unique_ptr<I2cMaster> master_;
+    std::unique_ptr<Eeprom> eeprom_;
+};
+
+}  // namespace varnok

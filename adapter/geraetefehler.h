@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "geraetearten.h"
+
+namespace varnok {
+
+// The kernel driver behind a device node, and the group that may use it.
+struct Kerneltreiber {
+    const char* modul;
+    const char* gruppe;
+};
+inline constexpr Kerneltreiber PpdevTreiber{"ppdev", "lp"};
+inline constexpr Kerneltreiber I2cDevTreiber{"i2c-dev", "i2c"};
+
+// A device node that can't be opened or claimed: `schritt` failed with
+// `fehler` (errno or -errno); the message says what to do about it.
+enum class Schritt { Oeffnen, Belegen };
+[[noreturn]] void wirfGeraeteFehler(const std::string& geraet, Schritt schritt, int fehler,
+                                    const Kerneltreiber& treiber);
+
+}  // namespace varnok

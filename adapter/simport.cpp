@@ -1,0 +1,80 @@
+#include "simport.h"
+
+#include <QtGlobal>
+
+namespace varnok {
+
+void SimAdapterPort::schreibe(std::uint16_t adresse, std::uint8_t wert)
+{
+    if (adresse != basis_)
+        return;
+    daten_ = wert;
+    // Settle: the device may answer a clock edge by changing SDA, and then
+    // sees that change itself (harmless while SCL is low, where it happens).
+    for (int runde = 0; runde < 3; ++runde) {
+        const bool neu = geraete(*draht());
+        if (neu == geraetSdaTief_)
+            break;
+        geraetSdaTief_ = neu;
+    }
+}
+
+std::uint8_t SimAdapterPort::lese(std::uint16_t adresse)
+{
+    if (adresse == basis_ + 1)
+        return draht()->sda ? 0x00 : Parallelport::SdaEinBit;
+    if (adresse == basis_)
+        return daten_;
+    return 0xFF;
+}
+
+std::optional<Leitungen> SimAdapterPort::draht() const
+{
+    Leitungen l;
+    l.scl = (daten_ & Parallelport::SclBit) == 0;
+    l.sda = (daten_ & Parallelport::SdaBit) == 0 && !geraetSdaTief_;
+    return l;
+}
+
+bool SimAdapterPort::geraete(Leitungen)
+{
+    return false;
+}
+
+SimEepromPort::SimEepromPort(Uhr& uhr, const QString& speicherDatei, std::uint16_t basis)
+    : SimAdapterPort(basis), uhr_(uhr), speicher_(speicherDatei), eeprom_(speicher_.inhalt())
+{
+}
+
+SimEepromPort::~SimEepromPort()
+{
+    // A real part finishes its write cycle whether or not anyone waits.
+    eeprom_.beendeSchreibzyklus();
+    try {
+        sichere();
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+}
+
+void SimEepromPort::sichere()
+{
+    eeprom_.zeit(uhr_.mikros());
+    if (eeprom_.schreibzyklen() == gesicherteZyklen_)
+        return;
+    speicher_.speichere(eeprom_.speicher());
+    gesicherteZyklen_ = eeprom_.schreibzyklen();
+}
+
+const Eeprom24c256& SimEepromPort::eeprom()
+{
+    eeprom_.zeit(uhr_.mikros());
+    return eeprom_;
+}
+
+bool SimEepromPort::geraete(Leitungen draht)
+{
+    return eeprom_.leitungen(draht.scl, draht.sda, uhr_.mikros());
+}
+
+}  // namespace varnok

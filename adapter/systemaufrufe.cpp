@@ -1,0 +1,156 @@
+#include "systemaufrufe.h"
+
+#include <fcntl.h>
+#include <linux/i2c-dev.h>
+#include <linux/i2c.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <sys/io.h>
+#define VARNOK_HAT_IOPORTS 1
+#endif
+
+namespace varnok {
+
+namespace {
+
+int ergebnis(int r)
+{
+    return r < 0 ? -errno : r;
+}
+
+class EchteSystemaufrufe final : public Systemaufrufe {
+public:
+    int oeffne(const std::string& pfad) override { return ergebnis(::open(pfad.c_str(), O_RDWR | O_CLOEXEC)); }
+    int schliesse(int fd) override { return ergebnis(::close(fd)); }
+
+    int ppExklusiv(int fd) override { return ergebnis(::ioctl(fd, PPEXCL)); }
+    int ppBelege(int fd) override { return ergebnis(::ioctl(fd, PPCLAIM)); }
+    int ppGibFrei(int fd) override { return ergebnis(::ioctl(fd, PPRELEASE)); }
+    int ppSchreibeDaten(int fd, std::uint8_t wert) override
+    {
+        unsigned char b = wert;
+        return ergebnis(::ioctl(fd, PPWDATA, &b));
+    }
+    int ppLeseDaten(int fd, std::uint8_t& wert) override
+    {
+        unsigned char b = 0;
+        const int r = ergebnis(::ioctl(fd, PPRDATA, &b));
+        wert = b;
+        return r;
+    }
+    int ppLeseStatus(int fd, std::uint8_t& wert) override
+    {
+        unsigned char b = 0;
+        const int r = ergebnis(::ioctl(fd, PPRSTATUS, &b));
+        wert = b;
+        return r;
+    }
+
+    int i2cFunktionen(int fd, unsigned long& funktionen) override
+    {
+        return ergebnis(::ioctl(fd, I2C_FUNCS, &funktionen));
+    }
+    int i2cUebertrage(int fd, I2cNachricht* nachrichten, std::size_t anzahl) override
+    {
+        std::vector<i2c_msg> msgs(anzahl);
+        for (std::size_t i = 0; i < anzahl; ++i) {
+            msgs[i].addr = nachrichten[i].adresse;
+            msgs[i].flags = nachrichten[i].lesen ? I2C_M_RD : 0;
+            msgs[i].len = nachrichten[i].laenge;
+            msgs[i].buf = nachrichten[i].daten;
+        }
+        i2c_rdwr_ioctl_data daten{msgs.data(), static_cast<__u32>(anzahl)};
+        const int r = ergebnis(::ioctl(fd, I2C_RDWR, &daten));
+        return r < 0 ? r : 0;
+    }
+
+    int liesText(const std::string& pfad, std::string& inhalt) override
+    {
+        const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return -errno;
+        char puffer[256];
+        const ssize_t n = ::read(fd, puffer, sizeof puffer);
+        const int fehler = n < 0 ? -errno : 0;
+        ::close(fd);
+        if (n > 0)
+            inhalt.assign(puffer, static_cast<std::size_t>(n));
+        return fehler;
+    }
+    int linkZiel(const std::string& pfad, std::string& ziel) override
+    {
+        char puffer[4096];
+        const ssize_t n = ::readlink(pfad.c_str(), puffer, sizeof puffer);
+        if (n < 0)
+            return -errno;
+        ziel.assign(puffer, static_cast<std::size_t>(n));
+        return 0;
+    }
+
+#ifdef VARNOK_HAT_IOPORTS
+    int ioperm(std::uint16_t von, std::uint16_t anzahl, bool erlauben) override
+    {
+        return ergebnis(::ioperm(von, anzahl, erlauben ? 1 : 0));
+    }
+    void outb(std::uint16_t port, std::uint8_t wert) override { ::outb(wert, port); }
+    std::uint8_t inb(std::uint16_t port) override { return ::inb(port); }
+#else
+    int ioperm(std::uint16_t, std::uint16_t, bool) override { return -ENOSYS; }
+    void outb(std::uint16_t, std::uint8_t) override {}
+    std::uint8_t inb(std::uint16_t) override { return 0xFF; }
+#endif
+};
+
+}  // namespace
+
+Systemaufrufe& Systemaufrufe::echt()
+{
+    static EchteSystemaufrufe system;
+    return system;
+}
+
+std::string fehlertext(int fehler)
+{
+    switch (fehler < 0 ? -fehler : fehler) {
+    case ENOENT:
+        return "Datei oder Verzeichnis nicht gefunden";
+    case ENODEV:
+        return "Gerät nicht vorhanden";
+    case ENXIO:
+        return "Gerät oder Adresse nicht vorhanden";
+    case EACCES:
+        return "Zugriff verweigert";
+    case EPERM:
+        return "Operation nicht erlaubt";
+    case EBUSY:
+        return "Gerät oder Ressource belegt";
+    case EIO:
+        return "Ein-/Ausgabefehler";
+    case EREMOTEIO:
+        return "keine Antwort vom Gerät am Bus";
+    case ENOTTY:
+        return "ungeeignete Steuerfunktion für dieses Gerät";
+    case EINVAL:
+        return "ungültiges Argument";
+    case EOPNOTSUPP:
+        return "vom Adapter nicht unterstützt";
+    case ETIMEDOUT:
+        return "Zeitüberschreitung";
+    case EAGAIN:
+        return "Ressource vorübergehend nicht verfügbar";
+    case EINTR:
+        return "unterbrochen";
+    case ENOSYS:
+        return "Funktion nicht implementiert";
+    default:
+        return "Fehler Nr. " + std::to_string(fehler < 0 ? -fehler : fehler);
+    }
+}
+
+}  // namespace varnok

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace varnok {
+
+// A bus command that failed; what() is the message for the user (UTF-8).
+class BusFehler : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline const char* const KeineAntwort = "EEPROM antwortet nicht!";
+inline const char* const KeinAdapter = "Adapter nicht gefunden oder Bus blockiert!";
+inline const char* const AdapterZuKurz = "Der Adapter nimmt nicht einmal ein einzelnes Byte je Nachricht an!";
+
+}  // namespace varnok

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace varnok {
+
+// Time as the bus sees it. Injected so that tests run without waiting.
+class Uhr {
+public:
+    virtual ~Uhr() = default;
+
+    // GetTickCount: milliseconds, 32-bit, wraps to 0 after 2^32 ms.
+    virtual std::uint32_t tickMs() = 0;
+    // Monotonic microseconds, for the simulated device's write cycle.
+    virtual std::uint64_t mikros() = 0;
+    // Monotonic nanoseconds, for the bus's own pacing.
+    virtual std::int64_t nanos() = 0;
+    // Busy-wait for at least `dauer`.
+    virtual void warte(std::chrono::nanoseconds dauer) = 0;
+};
+
+// Real time on the steady clock.
+class SteadyUhr final : public Uhr {
+public:
+    std::uint32_t tickMs() override;
+    std::uint64_t mikros() override;
+    std::int64_t nanos() override;
+    void warte(std::chrono::nanoseconds dauer) override;
+};
+
+// Reads the tick counter until it has advanced by more than 3 ms (the
+// EEPROM's write cycle); returns the milliseconds that passed.
+std::uint32_t warteSchreibzyklus(Uhr& uhr);
+
+}  // namespace varnok

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace varnok {
+
+// The status line of the bus commands, in one place (UTF-8).
+inline std::string statusSchreiben(int adresse)
+{
+    return "Schreibe Daten in das EEPROM " + std::to_string(adresse);
+}
+inline std::string statusLesen(int adresse)
+{
+    return "Lese Daten aus EEPROM " + std::to_string(adresse);
+}
+inline std::string statusPruefen(int adresse)
+{
+    return "Prüfe EEPROM " + std::to_string(adresse);
+}
+inline const char* const StatusLesenBeginn = "Lese Daten aus EEPROM";
+inline const char* const Beschrieben = "EEPROM beschrieben!";
+inline const char* const BeschriebenUndGeprueft = "EEPROM beschrieben und geprüft!";
+
+}  // namespace varnok
