@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "adapter/geraet.h"
+#include "bus/takt.h"
 
 // The options both programs share for choosing the device, and opening it.
 class Geraetewahl
@@ -38,4 +39,6 @@ private:
     QCommandLineOption trace_{QStringLiteral("trace"),
                               QStringLiteral("Zeichnet den Bus als VCD-Datei auf (für PulseView oder GTKWave)."),
                               QStringLiteral("FILE.vcd")};
+    static QString taktHilfe();
+    QCommandLineOption takt_{QStringLiteral("takt"), taktHilfe(), QStringLiteral("TAKT")};
 };

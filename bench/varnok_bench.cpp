@@ -21,11 +21,11 @@ using namespace varnok;
 using Sekunden = std::chrono::duration<double>;
 
 // The bus limit at 100 kHz: 10 µs a clock.
-constexpr double Takt = 10e-6;
+constexpr double Periode = 10e-6;
 // A whole-device read: 9 clocks a byte.
-constexpr double LeseGrenze = EepromGroesse * 9 * Takt;
+constexpr double LeseGrenze = EepromGroesse * 9 * Periode;
 // A page write: start, three bytes of address and 64 data bytes, 9 clocks each, then the 5 ms cycle.
-double seitenGrenze(int seiten) { return seiten * ((3 + 64) * 9 * Takt + 5e-3); }
+double seitenGrenze(int seiten) { return seiten * ((3 + 64) * 9 * Periode + 5e-3); }
 
 std::unique_ptr<Puffer> listenBild(int m)
 {
@@ -64,7 +64,7 @@ private:
     double einmal(const std::function<void(Eeprom&)>& befehl)
     {
         auto geraet = Geraet::oeffne(Geraeteangabe::lies("sim:" + (ordner_ + "/eeprom.bin").toStdString()),
-                                     QString(), std::make_unique<SteadyUhr>());
+                                     {}, std::make_unique<SteadyUhr>());
         const auto start = std::chrono::steady_clock::now();
         befehl(geraet->eeprom());
         return Sekunden(std::chrono::steady_clock::now() - start).count();
@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
                  [&](Eeprom& e) { schreibeSeitenweise(e, *volleListe, alle, still); }, seitenGrenze(seiten), 3);
     messung.zeit("fast write + verify, 1259 entries", uebertragungsLaenge(alle),
                  [&](Eeprom& e) { uebertrageSchnell(e, *volleListe, alle, still); },
-                 seitenGrenze(seiten) + uebertragungsLaenge(alle) * 9 * Takt, 3);
+                 seitenGrenze(seiten) + uebertragungsLaenge(alle) * 9 * Periode, 3);
 
     std::printf("\n");
     for (int m : {10, 100}) {

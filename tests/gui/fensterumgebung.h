@@ -244,9 +244,9 @@ public:
             schreibe(QStringLiteral("eeprom.bin"), eepromVorher);
         if (bus == Bus::Simulator)
             geraet = varnok::Geraet::oeffne(varnok::Geraeteangabe::lies("sim:" + QFile::encodeName(simPfad()).toStdString()),
-                                            QString(), std::make_unique<varnok::KunstUhr>());
+                                            {}, std::make_unique<varnok::KunstUhr>());
         else if (bus == Bus::Leer)
-            geraet = varnok::Geraet::oeffne(varnok::Geraeteangabe::lies("none"), QString(),
+            geraet = varnok::Geraet::oeffne(varnok::Geraeteangabe::lies("none"), {},
                                             std::make_unique<varnok::KunstUhr>());
         varnok::Eeprom* eeprom = geraet ? &geraet->eeprom() : nullptr;
         if (bus == Bus::Streikt)
