@@ -17,6 +17,7 @@ export SOURCE_DATE_EPOCH
 
 # Debian's hardening flags; CMake reads CXXFLAGS and LDFLAGS, not CPPFLAGS.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --export=sh)"
+# shellcheck disable=SC2153  # CPPFLAGS comes from the eval
 export CXXFLAGS="$CPPFLAGS $CXXFLAGS"
 cmake -S . -B "$bau" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
       -DVARNOK_SANITIZE=OFF -DVARNOK_TESTS=OFF -DVARNOK_BENCH=OFF
