@@ -32,19 +32,14 @@ Geraetewahl::Ergebnis Geraetewahl::oeffne(const QCommandLineParser& parser, cons
         angabe = varnok::Geraeteangabe::lies(parser.value(device_).toStdString());
     } catch (const varnok::GeraeteFehler& e) {
         ergebnis.fehler = QString::fromUtf8(e.what());
-        ergebnis.schwer = true;
         return ergebnis;
     }
     try {
         ergebnis.geraet = varnok::Geraet::oeffne(
             angabe, {parser.value(trace_), parser.value(takt_).toStdString()}, uhr());
-    } catch (const varnok::GeraeteFehler& e) {
-        // Hardware that is missing or busy: the user may still load and save lists.
-        ergebnis.fehler = QString::fromUtf8(e.what());
-        ergebnis.schwer = !angabe.art->echteHardware;
     } catch (const std::exception& e) {
+        // Missing or busy hardware, a simulator or trace file that can't be used.
         ergebnis.fehler = QString::fromUtf8(e.what());
-        ergebnis.schwer = true;
     }
     return ergebnis;
 }

@@ -22,12 +22,11 @@ public:
     struct Ergebnis {
         std::unique_ptr<varnok::Geraet> geraet;  // null when it could not be opened
         QString fehler;                          // why not, for the user
-        bool schwer = false;                     // the program can't sensibly go on
     };
 
-    // A --device that does not parse, a simulator file or a trace file that
-    // can't be used: `schwer`. Real hardware that can't be opened: not, so
-    // the window still starts and says why.
+    // A --device that does not parse, or a device or trace file that can't
+    // be used: no device, and `fehler` says why. What then is the caller's
+    // choice: the window goes on with lists only, varnok-cli fails.
     Ergebnis oeffne(const QCommandLineParser& parser, const UhrFabrik& uhr) const;
 
 private:

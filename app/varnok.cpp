@@ -1,15 +1,10 @@
 // The program entry of the window.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QMessageBox>
-#include <QTimer>
 #include <QTranslator>
-#include <cstdio>
 
-#include "geraetewahl.h"
-#include "hauptunit.h"
+#include "fensterstart.h"
 #include "image/echtedateischicht.h"
 #include "info/info.h"
 
@@ -34,28 +29,11 @@ int main(int argc, char* argv[])
     QTranslator uebersetzung;
     ladeQtUebersetzung(app, uebersetzung);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Varnok überträgt die Relaisliste in das serielle EEPROM."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    Geraetewahl wahl;
-    wahl.fuegeHinzu(parser);
-    parser.process(app);
-
-    auto geoeffnet = wahl.oeffne(parser, [] { return std::make_unique<varnok::SteadyUhr>(); });
-    if (geoeffnet.schwer) {
-        std::fprintf(stderr, "varnok: %s\n", geoeffnet.fehler.toLocal8Bit().constData());
-        return 1;
-    }
-
     varnok::EchteDateischicht dateien;
-    TFrmMain FrmMain(geoeffnet.geraet ? &geoeffnet.geraet->eeprom() : nullptr, geoeffnet.fehler, dateien);
+    Fensterstart start;
+    if (!start.starte(QApplication::arguments(), [] { return std::make_unique<varnok::SteadyUhr>(); }, dateien))
+        return 1;
     TAboutBox AboutBox;
-    FrmMain.setzeAboutBox(&AboutBox);
-    FrmMain.show();
-    if (!geoeffnet.geraet) {
-        // The device is missing, but lists can still be loaded and saved.
-        QTimer::singleShot(0, &FrmMain, [&] { FrmMain.zeigeFehler(geoeffnet.fehler); });
-    }
+    start.fenster->setzeAboutBox(&AboutBox);
     return QApplication::exec();
 }
