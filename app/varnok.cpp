@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
@@ -14,6 +15,15 @@
 #include "info/info.h"
 
 namespace {
+
+// German formats throughout, before Qt reads the locale: QLocale() follows the
+// default, but the file dialogs take sizes and dates from the system locale,
+// which Qt reads from the environment.
+void setzeDeutscheFormate()
+{
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
 
 // Qt's own German texts, so that file dialogs and message-box buttons match.
 void ladeQtUebersetzung(QApplication& app, QTranslator& uebersetzung)
@@ -27,6 +37,7 @@ void ladeQtUebersetzung(QApplication& app, QTranslator& uebersetzung)
 
 int main(int argc, char* argv[])
 {
+    setzeDeutscheFormate();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnok"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));

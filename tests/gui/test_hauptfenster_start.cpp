@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "app/statuszeile.h"
+
 using namespace guitest;
 
 class TestHauptfensterStart : public QObject {
@@ -97,7 +99,12 @@ void TestHauptfensterStart::fortschrittUndStatusUnten()
     u = std::make_unique<Umgebung>();
     QVERIFY(u->zeige());
     TFrmMain& f = *u->fenster;
-    QCOMPARE(f.statusBar()->height(), 19);
+    // As high as its font needs, 19 pixels at least: descenders and
+    // underscores lie inside the field, and the field inside the bar.
+    const Statuszeile* feld = f.statuszeile();
+    QVERIFY(f.statusBar()->height() >= 19);
+    QVERIFY(feld->height() >= feld->fontMetrics().height());
+    QVERIFY(f.statusBar()->rect().contains(QRect(feld->mapTo(f.statusBar(), QPoint()), feld->size())));
 
     // The progress bar sits on the bottom edge, full width, above the status bar.
     for (const QSize zusatz : {QSize(0, 0), QSize(150, 80)}) {
