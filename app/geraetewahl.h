@@ -35,8 +35,8 @@ private:
                                               "ohne EEPROM), parport:/dev/parportN, ioport:0x378 oder "
                                               "i2c:/dev/i2c-N. Vorgabe: %1.")
                                    .arg(QLatin1String(StandardGeraet)),
-                               QStringLiteral("DEVICE"), QLatin1String(StandardGeraet)};
+                               QStringLiteral("GERÄT"), QLatin1String(StandardGeraet)};
     QCommandLineOption trace_{QStringLiteral("trace"),
                               QStringLiteral("Zeichnet den Bus als VCD-Datei auf (für PulseView oder GTKWave)."),
-                              QStringLiteral("FILE.vcd")};
+                              QStringLiteral("DATEI.vcd")};
 };

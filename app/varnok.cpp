@@ -33,6 +33,14 @@ void ladeQtUebersetzung(QApplication& app, QTranslator& uebersetzung)
         app.installTranslator(&uebersetzung);
 }
 
+// The scalable icon blurs at 16 pixels; that size has a drawing of its own.
+QIcon programmSymbol()
+{
+    QIcon symbol(QStringLiteral(":/varnok.svg"));
+    symbol.addPixmap(QIcon(QStringLiteral(":/varnok-16.svg")).pixmap(16, 16));
+    return symbol;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -41,7 +49,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnok"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnok.svg")));
+    QApplication::setWindowIcon(programmSymbol());
     QTranslator uebersetzung;
     ladeQtUebersetzung(app, uebersetzung);
 
