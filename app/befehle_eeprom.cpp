@@ -42,7 +42,7 @@ void TFrmMain::uebertrageBild(bool schnell)
     Sanduhr sanduhr;
 
     QString fehler;
-    Fortschrittsanzeige anzeige(*this);
+    Fortschrittsanzeige anzeige(*this, schnell ? 2 : 1);
     try {
         if (schnell)
             varnok::uebertrageSchnell(*eeprom_, *Puffer_, m, anzeige);
@@ -60,8 +60,11 @@ void TFrmMain::uebertrageBild(bool schnell)
     sanduhr.beende();
     BT_OK->setEnabled(true);
     MN_Datei->setEnabled(true);
-    if (!fehler.isEmpty())
+    if (!fehler.isEmpty()) {
+        // Retrying after fixing the cable is one click.
+        BT_Move->setEnabled(true);
         zeigeFehler(fehler);
+    }
 }
 
 void TFrmMain::zeigeListe(const std::vector<std::string>& zeilen)

@@ -34,10 +34,10 @@ private:
                                QStringLiteral("Das Gerät: %1. Vorgabe: %2.")
                                    .arg(QString::fromStdString(varnok::geraeteartenListe()),
                                         QLatin1String(StandardGeraet)),
-                               QStringLiteral("DEVICE"), QLatin1String(StandardGeraet)};
+                               QStringLiteral("GERÄT"), QLatin1String(StandardGeraet)};
     QCommandLineOption trace_{QStringLiteral("trace"),
                               QStringLiteral("Zeichnet den Bus als VCD-Datei auf (für PulseView oder GTKWave)."),
-                              QStringLiteral("FILE.vcd")};
+                              QStringLiteral("DATEI.vcd")};
     static QString taktHilfe();
     QCommandLineOption takt_{QStringLiteral("takt"), taktHilfe(), QStringLiteral("TAKT")};
 };

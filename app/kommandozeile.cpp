@@ -295,8 +295,9 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
                       QStringLiteral("DATEI")});
     parser.addOption({QStringLiteral("fast"),
                       QStringLiteral("write: seitenweise schreiben und danach prüfen.")});
-    parser.addPositionalArgument(QStringLiteral("befehl"),
-                                 QStringLiteral("check, write, read, dump oder verify"));
+    parser.addPositionalArgument(QStringLiteral("BEFEHL"),
+                                 QStringLiteral("check, write, read, dump oder verify, wie unter „Befehle“"),
+                                 QStringLiteral("BEFEHL [LISTE]"));
 
     if (!parser.parse(argumente)) {
         umgebung.fehler << parser.errorText().toStdString() << "\n";

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include "fensterstart.h"
@@ -9,6 +10,15 @@
 #include "info/info.h"
 
 namespace {
+
+// German formats throughout, before Qt reads the locale: QLocale() follows the
+// default, but the file dialogs take sizes and dates from the system locale,
+// which Qt reads from the environment.
+void setzeDeutscheFormate()
+{
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
 
 // Qt's own German texts, so that file dialogs and message-box buttons match.
 void ladeQtUebersetzung(QApplication& app, QTranslator& uebersetzung)
@@ -18,14 +28,23 @@ void ladeQtUebersetzung(QApplication& app, QTranslator& uebersetzung)
         app.installTranslator(&uebersetzung);
 }
 
+// The scalable icon blurs at 16 pixels; that size has a drawing of its own.
+QIcon programmSymbol()
+{
+    QIcon symbol(QStringLiteral(":/varnok.svg"));
+    symbol.addPixmap(QIcon(QStringLiteral(":/varnok-16.svg")).pixmap(16, 16));
+    return symbol;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    setzeDeutscheFormate();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnok"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnok.svg")));
+    QApplication::setWindowIcon(programmSymbol());
     QTranslator uebersetzung;
     ladeQtUebersetzung(app, uebersetzung);
 
