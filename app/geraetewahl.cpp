@@ -1,5 +1,8 @@
 #include "geraetewahl.h"
 
+#include <QFile>
+
+#include "image/gleichedatei.h"
 #include "sim/simspeicher.h"
 #include "spur/vcdspur.h"
 
@@ -24,7 +27,24 @@ void Geraetewahl::fuegeHinzu(QCommandLineParser& parser) const
     parser.addOption(takt_);
 }
 
-Geraetewahl::Ergebnis Geraetewahl::oeffne(const QCommandLineParser& parser, const UhrFabrik& uhr) const
+QString Geraetewahl::spurKollision(const QString& spur, const varnok::Geraeteangabe& angabe,
+                                   const QStringList& andereDateien)
+{
+    QStringList dateien = andereDateien;
+    if (angabe.ist("sim")) {
+        const QString speicher = QFile::decodeName(angabe.rest.c_str());
+        dateien << speicher << speicher + QStringLiteral(".lock");
+    }
+    for (const auto& datei : dateien)
+        if (!datei.isEmpty() && varnok::gleicheDatei(spur, datei))
+            return QStringLiteral("Die Bus-Aufzeichnung (--trace) %1 ist dieselbe Datei wie %2 und würde sie "
+                                  "überschreiben. Bitte für --trace eine eigene Datei nennen.")
+                .arg(spur, datei);
+    return {};
+}
+
+Geraetewahl::Ergebnis Geraetewahl::oeffne(const QCommandLineParser& parser, const UhrFabrik& uhr,
+                                          const QStringList& andereDateien) const
 {
     Ergebnis ergebnis;
     varnok::Geraeteangabe angabe;
@@ -33,6 +53,12 @@ Geraetewahl::Ergebnis Geraetewahl::oeffne(const QCommandLineParser& parser, cons
     } catch (const varnok::GeraeteFehler& e) {
         ergebnis.fehler = QString::fromUtf8(e.what());
         return ergebnis;
+    }
+    // Checked before anything is opened: the trace is created first thing.
+    if (parser.isSet(trace_)) {
+        ergebnis.fehler = spurKollision(parser.value(trace_), angabe, andereDateien);
+        if (!ergebnis.fehler.isEmpty())
+            return ergebnis;
     }
     try {
         ergebnis.geraet = varnok::Geraet::oeffne(

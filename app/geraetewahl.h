@@ -27,9 +27,16 @@ public:
     // A --device that does not parse, or a device or trace file that can't
     // be used: no device, and `fehler` says why. What then is the caller's
     // choice: the window goes on with lists only, varnok-cli fails.
-    Ergebnis oeffne(const QCommandLineParser& parser, const UhrFabrik& uhr) const;
+    // `andereDateien`: the command's other files (its list, its output),
+    // which a bus trace must not overwrite.
+    Ergebnis oeffne(const QCommandLineParser& parser, const UhrFabrik& uhr,
+                    const QStringList& andereDateien = {}) const;
 
 private:
+    // Why the trace would destroy another file of the command, or empty.
+    static QString spurKollision(const QString& spur, const varnok::Geraeteangabe& angabe,
+                                 const QStringList& andereDateien);
+
     QCommandLineOption device_{QStringLiteral("device"),
                                QStringLiteral("Das Gerät: %1. Vorgabe: %2.")
                                    .arg(QString::fromStdString(varnok::geraeteartenListe()),

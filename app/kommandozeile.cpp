@@ -115,7 +115,10 @@ bool Befehlszeile::lade(const QString& liste, varnok::Puffer& bild, varnok::List
 
 varnok::Eeprom* Befehlszeile::geraet()
 {
-    auto ergebnis = wahl_.oeffne(parser_, u_.uhr);
+    // The list and the output: a bus trace must not land on either.
+    QStringList dateien = parser_.positionalArguments().mid(1);
+    dateien << parser_.value(QStringLiteral("o"));
+    auto ergebnis = wahl_.oeffne(parser_, u_.uhr, dateien);
     if (!ergebnis.geraet) {
         meldeFehler(ergebnis.fehler.toStdString());
         return nullptr;

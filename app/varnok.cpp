@@ -54,5 +54,14 @@ int main(int argc, char* argv[])
         return 1;
     TAboutBox AboutBox;
     start.fenster->setzeAboutBox(&AboutBox);
-    return QApplication::exec();
+    const int ende = QApplication::exec();
+    // The trace of the whole session, put in place at the end.
+    if (start.geraet) {
+        try {
+            start.geraet->schliesseSpur();
+        } catch (const std::exception& e) {
+            qWarning("%s", e.what());
+        }
+    }
+    return ende;
 }

@@ -196,3 +196,51 @@ TEST_F(CliTest, HelpListsCommandsAndOptions)
 
 }  // namespace
 }  // namespace varnok::test
+
+namespace varnok::test {
+namespace {
+
+// A trace named like another file of the command would destroy it: refused
+// before anything is written, whatever the spelling.
+TEST_F(CliTest, TraceOntoAnotherFileOfTheCommandIsRefused)
+{
+    schreibe("eeprom.bin", muster(7, 3));
+    schreibe("liste.csv", QByteArrayLiteral("DB0AB;Nord\r\n"));
+    schreibe("alt.csv", QByteArrayLiteral("bleibt\r\n"));
+    struct Fall {
+        QStringList argumente;
+        QString trace;
+        QString bleibt;
+    };
+    const QString ordnerPfad = ordner.path();
+    const Fall faelle[] = {
+        {{QStringLiteral("read")}, pfad("eeprom.bin"), pfad("eeprom.bin")},
+        {{QStringLiteral("read")}, ordnerPfad + QStringLiteral("/./eeprom.bin"), pfad("eeprom.bin")},
+        {{QStringLiteral("write"), pfad("liste.csv")}, pfad("liste.csv"), pfad("liste.csv")},
+        {{QStringLiteral("read"), QStringLiteral("-o"), pfad("alt.csv")}, pfad("alt.csv"), pfad("alt.csv")},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.trace.toStdString());
+        const QByteArray vorher = lies(fall.bleibt);
+        const QByteArray speicherVorher = lies(pfad("eeprom.bin"));
+        const auto lauf = cli(QStringList{QStringLiteral("--device"), sim(), QStringLiteral("--trace"), fall.trace} +
+                              fall.argumente);
+        EXPECT_EQ(lauf.code, 1);
+        EXPECT_NE(lauf.fehler.find("--trace"), std::string::npos) << lauf.fehler;
+        EXPECT_EQ(lies(fall.bleibt), vorher);
+        EXPECT_EQ(lies(pfad("eeprom.bin")), speicherVorher);
+    }
+}
+
+TEST_F(CliTest, FailedCommandKeepsTheOlderTrace)
+{
+    schreibe("bus.vcd", QByteArrayLiteral("alte Spur\n"));
+    schreibe("liste.csv", QByteArrayLiteral("DB0AB;Nord\r\n"));
+    const auto lauf = cli({QStringLiteral("--device"), QStringLiteral("none"), QStringLiteral("--trace"), pfad("bus.vcd"),
+                           QStringLiteral("write"), pfad("liste.csv")});
+    EXPECT_EQ(lauf.code, 1);
+    EXPECT_EQ(lies(pfad("bus.vcd")), QByteArrayLiteral("alte Spur\n"));
+}
+
+}  // namespace
+}  // namespace varnok::test
