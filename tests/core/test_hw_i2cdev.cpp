@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FehlerFall{"NackEnxio", {-ENXIO}, KeineAntwort, 1},
                       FehlerFall{"NackRemoteIo", {-EREMOTEIO}, KeineAntwort, 1},
                       FehlerFall{"NackEio", {-EIO}, KeineAntwort, 1},
-                      FehlerFall{"AdapterLehntAb", {-EOPNOTSUPP}, "/dev/i2c-1: Übertragung fehlgeschlagen: vom Adapter nicht unterstützt", 1},
+                      FehlerFall{"AdapterLehntAb", {-EOPNOTSUPP}, "/dev/i2c-1: Übertragung fehlgeschlagen: Operation nicht unterstützt", 1},
                       // polling stops at the first error that is not a NACK
                       FehlerFall{"FehlerBeimPollen", {0, -ENXIO, -ETIMEDOUT}, "Zeitüberschreitung", 3}),
     [](const auto& info) { return std::string(info.param.name); });
