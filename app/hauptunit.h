@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "image/kodierung.h"
 #include "image/puffer.h"
 
 class QAction;
@@ -91,6 +92,7 @@ private:
     bool geraetBereit();
     void bringeBusInRuhe();
     void DateiinSG(const QString& name);
+    bool ladeListe(const QString& name);
     void uebertrageBild(bool schnell);
     void zeigeListe(const std::vector<std::string>& zeilen);
 
@@ -100,6 +102,8 @@ private:
     varnok::Dateischicht& dateien_;
     std::unique_ptr<varnok::Puffer> Puffer_;
     QString Dateiname;
+    // Of the file the list came from; a list read from the device is Ansi.
+    varnok::Kodierung listenKodierung_ = varnok::Kodierung::Ansi;
     QLabel* statusPanel_ = nullptr;
     QWidget* flaeche_ = nullptr;
     bool gestartet_ = false;
