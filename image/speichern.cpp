@@ -76,11 +76,16 @@ std::string dateiInhalt(const std::vector<std::string>& eintragsZeilen, Kodierun
     return kodierung == Kodierung::Utf8 ? ansiZuText(inhalt).toStdString() : inhalt;
 }
 
+std::string speicherZiel(Dateischicht& dateischicht, std::string_view gewaehlt)
+{
+    std::string name(gewaehlt);
+    return dateischicht.istSonderdatei(name) ? name : speicherName(gewaehlt);
+}
+
 std::string speichereRelaisliste(Dateischicht& dateischicht, std::string_view gewaehlt,
                                  const std::vector<std::string>& eintragsZeilen, Kodierung kodierung)
 {
-    const std::string name =
-        dateischicht.istSonderdatei(std::string(gewaehlt)) ? std::string(gewaehlt) : speicherName(gewaehlt);
+    const std::string name = speicherZiel(dateischicht, gewaehlt);
     dateischicht.schreibeErsetzend(name, dateiInhalt(eintragsZeilen, kodierung));
     return name;
 }

@@ -32,10 +32,14 @@ std::string dateiZeile(std::string_view eintragsZeile);
 // came from a UTF-8 file.
 std::string dateiInhalt(const std::vector<std::string>& eintragsZeilen, Kodierung kodierung = Kodierung::Ansi);
 
-// Writes the list under speicherName(gewaehlt), replacing any file of that
-// name in one step, and returns the name used. A FIFO or device of the name
-// chosen is written into as it is, without ".csv". Throws IoFehler; the old
-// file is then untouched.
+// The name a save of `gewaehlt` writes: speicherName(gewaehlt), or
+// `gewaehlt` itself where that is a FIFO or a device, which is written into
+// as it is.
+std::string speicherZiel(Dateischicht& dateischicht, std::string_view gewaehlt);
+
+// Writes the list under speicherZiel(gewaehlt), replacing any file of that
+// name in one step, and returns the name used. Throws IoFehler; the old file
+// is then untouched.
 std::string speichereRelaisliste(Dateischicht& dateischicht, std::string_view gewaehlt,
                                  const std::vector<std::string>& eintragsZeilen,
                                  Kodierung kodierung = Kodierung::Ansi);
