@@ -286,10 +286,11 @@ int Befehlszeile::fuehreAus()
     if (befehl == QLatin1String("write"))
         return positionen.size() == 2 ? write(positionen[1], parser_.isSet(QStringLiteral("fast")))
                                       : falsch("write [--fast] LISTE");
-    if (befehl == QLatin1String("read"))
-        return positionen.size() == 1
-                   ? read(ausgabe, parser_.isSet(QStringLiteral("utf8")) ? varnok::Kodierung::Utf8 : varnok::Kodierung::Ansi)
-                   : falsch("read [-o LISTE [--utf8]]");
+    if (befehl == QLatin1String("read")) {
+        const bool utf8 = parser_.isSet(QStringLiteral("utf8"));
+        return positionen.size() == 1 ? read(ausgabe, utf8 ? varnok::Kodierung::Utf8 : varnok::Kodierung::Ansi)
+                                      : falsch("read [-o LISTE [--utf8]]");
+    }
     if (befehl == QLatin1String("dump"))
         return positionen.size() == 1 && !ausgabe.isEmpty() ? dump(ausgabe) : falsch("dump -o ABBILD");
     if (befehl == QLatin1String("verify"))

@@ -5,6 +5,7 @@
 #include "image/dateiname.h"
 #include "image/relaisdatei.h"
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
