@@ -18,7 +18,7 @@ public:
 
 // The file layer: what loading and saving need of the file system, so that tests can stand
 // in a full disk or a failing read. Names are byte strings as the system
-// takes them (QFile::encodeName of what a dialog returned).
+// takes them (nameAlsBytes of what a dialog or the command line gave).
 class Dateischicht {
 public:
     virtual ~Dateischicht() = default;
