@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "image/systemfehler.h"
+
 #include <cerrno>
 #include <vector>
 
@@ -117,40 +119,7 @@ Systemaufrufe& Systemaufrufe::echt()
 
 std::string fehlertext(int fehler)
 {
-    switch (fehler < 0 ? -fehler : fehler) {
-    case ENOENT:
-        return "Datei oder Verzeichnis nicht gefunden";
-    case ENODEV:
-        return "Gerät nicht vorhanden";
-    case ENXIO:
-        return "Gerät oder Adresse nicht vorhanden";
-    case EACCES:
-        return "Zugriff verweigert";
-    case EPERM:
-        return "Operation nicht erlaubt";
-    case EBUSY:
-        return "Gerät oder Ressource belegt";
-    case EIO:
-        return "Ein-/Ausgabefehler";
-    case EREMOTEIO:
-        return "keine Antwort vom Gerät am Bus";
-    case ENOTTY:
-        return "ungeeignete Steuerfunktion für dieses Gerät";
-    case EINVAL:
-        return "ungültiges Argument";
-    case EOPNOTSUPP:
-        return "vom Adapter nicht unterstützt";
-    case ETIMEDOUT:
-        return "Zeitüberschreitung";
-    case EAGAIN:
-        return "Ressource vorübergehend nicht verfügbar";
-    case EINTR:
-        return "unterbrochen";
-    case ENOSYS:
-        return "Funktion nicht implementiert";
-    default:
-        return "Fehler Nr. " + std::to_string(fehler < 0 ? -fehler : fehler);
-    }
+    return systemfehlerText(fehler);
 }
 
 }  // namespace varnok

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "image/kodierung.h"
 #include "image/puffer.h"
 
 class QAction;
@@ -94,6 +95,7 @@ private:
     void DateiinSG(const QString& name);
     void zeigeMeldung(const QString& titel, const QString& text);
     QString beendenHinweis() const;
+    bool ladeListe(const QString& name);
     void uebertrageBild(bool schnell);
     void zeigeListe(const std::vector<std::string>& zeilen);
 
@@ -106,6 +108,8 @@ private:
     QString listenDatei_;  // the list last loaded or saved: where the file dialogs open
     Statuszeile* statusPanel_ = nullptr;
     int statusHoehe_ = 19;
+    // Of the file the list came from; a list read from the device is Ansi.
+    varnok::Kodierung listenKodierung_ = varnok::Kodierung::Ansi;
     QWidget* flaeche_ = nullptr;
     bool gestartet_ = false;
     bool schliessenDanach_ = false;

@@ -1,7 +1,6 @@
 #include "kommandozeile.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include "eeprom/schnell.h"
 #include "eeprom/uebertragung.h"
 #include "image/ansi.h"
+#include "image/dateiname.h"
 #include "image/dekodierung.h"
 #include "image/echtedateischicht.h"
 #include "image/iofehler.h"
@@ -58,7 +58,7 @@ public:
 private:
     int check(const QString& liste);
     int write(const QString& liste, bool schnell);
-    int read(const QString& ausgabe);
+    int read(const QString& ausgabe, varnok::Kodierung kodierung);
     int dump(const QString& ausgabe);
     int verify(const QString& liste);
 
@@ -78,8 +78,14 @@ private:
     // After a bus command: the trace complete? false after reporting.
     bool spurGeschrieben();
     int meldeFehler(const std::string& text);
+    // "liste.csv: Datei nicht gefunden." as every tool names its file.
+    int meldeDateifehler(const std::string& datei, const varnok::IoFehler& fehler);
+    // `inhalt` to standard output, for "-o -".
+    int gibAus(std::string_view inhalt);
     void druckeZeilen(const std::vector<std::string>& zeilen);
-    static std::string name(const QString& pfad) { return QFile::encodeName(pfad).toStdString(); }
+    static std::string name(const QString& pfad) { return varnok::nameAlsBytes(pfad); }
+    static bool standard(const QString& pfad) { return pfad == QLatin1String("-"); }
+    static std::string dateiName(const QString& pfad) { return standard(pfad) ? "Standardeingabe" : name(pfad); }
 
     CliUmgebung& u_;
     QCommandLineParser& parser_;
@@ -93,6 +99,18 @@ int Befehlszeile::meldeFehler(const std::string& text)
     return 1;
 }
 
+int Befehlszeile::meldeDateifehler(const std::string& datei, const varnok::IoFehler& fehler)
+{
+    return meldeFehler(datei + ": " + varnok::ioFehlerMeldung(fehler));
+}
+
+int Befehlszeile::gibAus(std::string_view inhalt)
+{
+    u_.aus.write(inhalt.data(), static_cast<std::streamsize>(inhalt.size()));
+    u_.aus.flush();
+    return u_.aus ? 0 : meldeFehler("Standardausgabe: lässt sich nicht schreiben.");
+}
+
 void Befehlszeile::druckeZeilen(const std::vector<std::string>& zeilen)
 {
     for (const auto& zeile : zeilen)
@@ -102,13 +120,17 @@ void Befehlszeile::druckeZeilen(const std::vector<std::string>& zeilen)
 bool Befehlszeile::lade(const QString& liste, varnok::Puffer& bild, varnok::ListenSammler& sammler)
 {
     varnok::leere(bild);
+    const std::string datei = dateiName(liste);
     try {
-        const auto ergebnis = varnok::ladeRelaisliste(u_.dateien, name(liste), bild, sammler);
+        const auto ergebnis = standard(liste) ? varnok::ladeRelaisliste(*u_.eingabe(), bild, sammler)
+                                              : varnok::ladeRelaisliste(u_.dateien, name(liste), bild, sammler);
         if (ergebnis.ok())
             return true;
-        meldeFehler(ergebnis.fehlertext());
+        // FILE:LINE: TEXT, as compilers put it, so editors can jump there.
+        const std::string zeile = ergebnis.zeile > 0 ? ":" + std::to_string(ergebnis.zeile) : "";
+        meldeFehler(datei + zeile + ": " + ergebnis.fehlertext());
     } catch (const varnok::IoFehler& e) {
-        meldeFehler(e.what());
+        meldeDateifehler(datei, e);
     }
     return false;
 }
@@ -214,7 +236,7 @@ int Befehlszeile::verify(const QString& liste)
     return spurGeschrieben() ? 0 : 1;
 }
 
-int Befehlszeile::read(const QString& ausgabe)
+int Befehlszeile::read(const QString& ausgabe, varnok::Kodierung kodierung)
 {
     const auto bild = liesGeraet();
     if (!bild)
@@ -224,11 +246,13 @@ int Befehlszeile::read(const QString& ausgabe)
         druckeZeilen(zeilen);
         return 0;
     }
+    if (standard(ausgabe))
+        return gibAus(varnok::dateiInhalt(zeilen, kodierung));
     std::string gespeichert;
     try {
-        gespeichert = varnok::speichereRelaisliste(u_.dateien, name(ausgabe), zeilen);
-    } catch (const std::exception& e) {
-        return meldeFehler(e.what());
+        gespeichert = varnok::speichereRelaisliste(u_.dateien, name(ausgabe), zeilen, kodierung);
+    } catch (const varnok::IoFehler& e) {
+        return meldeDateifehler(varnok::speicherZiel(u_.dateien, name(ausgabe)), e);
     }
     // The ".csv" rule may have changed the name; a script needs the real one.
     u_.aus << varnok::DateiGespeichert << ": " << gespeichert << "\n";
@@ -240,12 +264,13 @@ int Befehlszeile::dump(const QString& ausgabe)
     const auto bild = liesGeraet();
     if (!bild)
         return 1;
+    const std::string_view inhalt(reinterpret_cast<const char*>(bild->data()), varnok::EepromGroesse);
+    if (standard(ausgabe))
+        return gibAus(inhalt);
     try {
-        u_.dateien.schreibeErsetzend(name(ausgabe),
-                                     std::string_view(reinterpret_cast<const char*>(bild->data()),
-                                                      varnok::EepromGroesse));
-    } catch (const std::exception& e) {
-        return meldeFehler(e.what());
+        u_.dateien.schreibeErsetzend(name(ausgabe), inhalt);
+    } catch (const varnok::IoFehler& e) {
+        return meldeDateifehler(name(ausgabe), e);
     }
     return 0;
 }
@@ -264,8 +289,11 @@ int Befehlszeile::fuehreAus()
     if (befehl == QLatin1String("write"))
         return positionen.size() == 2 ? write(positionen[1], parser_.isSet(QStringLiteral("fast")))
                                       : falsch("write [--fast] LISTE");
-    if (befehl == QLatin1String("read"))
-        return positionen.size() == 1 ? read(ausgabe) : falsch("read [-o LISTE]");
+    if (befehl == QLatin1String("read")) {
+        const bool utf8 = parser_.isSet(QStringLiteral("utf8"));
+        return positionen.size() == 1 ? read(ausgabe, utf8 ? varnok::Kodierung::Utf8 : varnok::Kodierung::Ansi)
+                                      : falsch("read [-o LISTE [--utf8]]");
+    }
     if (befehl == QLatin1String("dump"))
         return positionen.size() == 1 && !ausgabe.isEmpty() ? dump(ausgabe) : falsch("dump -o ABBILD");
     if (befehl == QLatin1String("verify"))
@@ -288,8 +316,13 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
         "  write [--fast] LISTE Liste laden und in das EEPROM schreiben\n"
         "  read [-o LISTE]      EEPROM auslesen; Einträge zeigen oder als Liste speichern\n"
         "  dump -o ABBILD       EEPROM auslesen und die 32768 Bytes roh speichern\n"
-        "  verify LISTE         EEPROM mit der Liste vergleichen"));
-    const QCommandLineOption hilfe = parser.addHelpOption();
+        "  verify LISTE         EEPROM mit der Liste vergleichen\n\n"
+        "LISTE - liest die Standardeingabe, -o - schreibt auf die Standardausgabe."));
+    // Not addHelpOption: its --help-all would promise Qt options this
+    // program does not have.
+    const QCommandLineOption hilfe({QStringLiteral("h"), QStringLiteral("help")},
+                                   QStringLiteral("Zeigt Hilfe zu den Kommandozeilenoptionen an."));
+    parser.addOption(hilfe);
     const QCommandLineOption version = parser.addVersionOption();
     Geraetewahl wahl;
     wahl.fuegeHinzu(parser);
@@ -298,6 +331,8 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
                       QStringLiteral("DATEI")});
     parser.addOption({QStringLiteral("fast"),
                       QStringLiteral("write: seitenweise schreiben und danach prüfen.")});
+    parser.addOption({QStringLiteral("utf8"),
+                      QStringLiteral("read -o: die Liste als UTF-8 speichern statt als Windows-1252.")});
     parser.addPositionalArgument(QStringLiteral("BEFEHL"),
                                  QStringLiteral("check, write, read, dump oder verify, wie unter „Befehle“"),
                                  QStringLiteral("BEFEHL [LISTE]"));
@@ -321,6 +356,6 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
 int varnokCli(const QStringList& argumente, const Geraetewahl::UhrFabrik& uhr)
 {
     varnok::EchteDateischicht dateien;
-    CliUmgebung umgebung{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, uhr, dateien};
+    CliUmgebung umgebung{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, uhr, dateien, varnok::standardeingabe};
     return varnokCli(argumente, umgebung);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 
 #include "geraetewahl.h"
 
 namespace varnok {
 class Dateischicht;
+class Lesequelle;
 }
 
 // Where the command line reads and writes; tests put their own in.
@@ -16,10 +19,13 @@ struct CliUmgebung {
     bool fehlerIstTerminal;  // progress only goes to a terminal
     Geraetewahl::UhrFabrik uhr;
     varnok::Dateischicht& dateien;
+    // The list named "-".
+    std::function<std::unique_ptr<varnok::Lesequelle>()> eingabe;
 };
 
 // varnok-cli: check, write, read, dump and verify from a script. Returns the
-// exit code: 0 on success, 1 on any failure (message on `fehler`).
+// exit code: 0 on success, 1 on any failure (message on `fehler`). File
+// names in `argumente` are as varnok::nameAlsText gives them.
 int varnokCli(const QStringList& argumente, CliUmgebung& umgebung);
 
 // The same on the real terminal, files and clock.

@@ -13,18 +13,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "image/dateigrund.h"
+#include "image/systemfehler.h"
 
 namespace varnok {
 
 namespace {
 constexpr qint64 Groesse = Eeprom24c256::Groesse;
 
-QString systemfehlerText(int fehlerNr)
+QString grundVon(int fehlerNr)
 {
-    return QString::fromLocal8Bit(std::strerror(fehlerNr));
+    return QString::fromStdString(systemfehlerText(fehlerNr));
 }
 
 QByteArray liesAlles(int fd)
@@ -103,7 +103,7 @@ void SimSpeicher::sperre()
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0)
             fehler(QStringLiteral("die Sperrdatei %1 lässt sich nicht anlegen, %2")
-                       .arg(QDir::toNativeSeparators(sperrPfad), systemfehlerText(errno)));
+                       .arg(QDir::toNativeSeparators(sperrPfad), grundVon(errno)));
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int grund = errno;
             const QByteArray wer = liesAlles(fd);
@@ -111,7 +111,7 @@ void SimSpeicher::sperre()
             if (grund == EWOULDBLOCK)
                 fehler(QStringLiteral("wird schon von einem anderen Programm benutzt (%1)").arg(besitzer(wer)));
             fehler(QStringLiteral("die Sperrdatei %1 lässt sich nicht sperren, %2")
-                       .arg(QDir::toNativeSeparators(sperrPfad), systemfehlerText(grund)));
+                       .arg(QDir::toNativeSeparators(sperrPfad), grundVon(grund)));
         }
         // Whoever gave the lock back may have removed the file meanwhile:
         // only a lock on the file that is still there counts.

@@ -169,9 +169,9 @@ const Kaputt KaputtFaelle[] = {
      },
      "ist kein Ordner", {}},
     {"nicht_lesbar", [](const QString& o) { return mitInhalt(o, muster()); },
-     "kann nicht gelesen werden, keine Berechtigung", QFileDevice::WriteOwner},
+     "kann nicht gelesen werden, Zugriff verweigert", QFileDevice::WriteOwner},
     {"nicht_schreibbar", [](const QString& o) { return mitInhalt(o, muster()); },
-     "kann nicht geschrieben werden, keine Berechtigung", QFileDevice::ReadOwner},
+     "kann nicht geschrieben werden, Zugriff verweigert", QFileDevice::ReadOwner},
 };
 
 class SimSpeicherKaputt : public ::testing::TestWithParam<Kaputt> {};

@@ -43,7 +43,7 @@ void TestFensterstart::ohneGeraet_data()
     QTest::newRow("Busspur nicht anlegbar")
         << QStringList{QStringLiteral("--device"), QStringLiteral("sim:") + platzPfad(QStringLiteral("frei.bin")),
                        QStringLiteral("--trace"), spur}
-        << false << QStringLiteral("Busspur-Datei %1: kann nicht angelegt werden, nicht vorhanden").arg(spur);
+        << false << QStringLiteral("Busspur-Datei %1: kann nicht angelegt werden, Datei oder Verzeichnis nicht gefunden").arg(spur);
 }
 
 void TestFensterstart::ohneGeraet()
