@@ -100,6 +100,7 @@ Ch341Master::Ch341Master(Usb& usb, const std::string& rest, const std::string& t
                       f == UsbFehler::KeinZugriff ? ch341ZugriffAbhilfe()
                                                   : "den Adapter abziehen und wieder einstecken.");
     belege();
+    leereEingang();
     try {
         pruefeBus();
     } catch (const BusFehler& e) {
@@ -129,6 +130,16 @@ void Ch341Master::belege()
                                              : "den Adapter abziehen und wieder einstecken.");
     }
     belegt_ = true;
+}
+
+void Ch341Master::leereEingang()
+{
+    // Answers a run cut off in the middle left behind would be taken for ours.
+    std::uint8_t rest[ch341::PaketGroesse];
+    std::size_t bewegt = 0;
+    for (int i = 0; i < 64; ++i)
+        if (usb_->lese(ch341::EndpunktEin, rest, sizeof rest, bewegt, 10) != UsbFehler::Keiner || bewegt == 0)
+            return;
 }
 
 Ch341Master::~Ch341Master()
@@ -232,6 +243,10 @@ void Ch341Master::pruefeBus()
 {
     Ch341Strom strom;
     strom.setzeTakt(stufe_);
+    // Nine clocks with SDA released, then a stop: a device left sending by a
+    // run that was cut off lets go of SDA; an idle bus ignores them.
+    std::uint8_t egal = 0;
+    strom.empfange(&egal, 1);
     strom.stopp();
     fuehreAus(strom, nullptr);
 }

@@ -28,7 +28,7 @@ public:
     Ch341Master& operator=(const Ch341Master&) = delete;
 
     Antwort uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder = nullptr) override;
-    // Sets the clock again and leaves the bus idle: the board still answers.
+    // Sets the clock again and frees the bus: the board still answers.
     void pruefeBus() override;
     void WarteSchreibzyklus() override { warteSchreibzyklus(uhr_); }
     std::size_t laengsteLesung() const override { return 4096; }
@@ -40,6 +40,7 @@ public:
 
 private:
     void belege();
+    void leereEingang();
     // Releases the board and gives the serial driver back what it had.
     void gibZurueck();
     // Sends the packets one by one; false as soon as an acknowledge is missing.

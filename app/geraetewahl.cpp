@@ -1,5 +1,8 @@
 #include "geraetewahl.h"
 
+#include <QDir>
+#include <QFile>
+
 #include "sim/simspeicher.h"
 #include "spur/vcdspur.h"
 
@@ -24,20 +27,58 @@ void Geraetewahl::fuegeHinzu(QCommandLineParser& parser) const
     parser.addOption(takt_);
 }
 
-Geraetewahl::Ergebnis Geraetewahl::oeffne(const QCommandLineParser& parser, const UhrFabrik& uhr) const
+std::string Geraetewahl::ohneAngabe(const std::vector<varnok::Fund>& funde, const std::string& gemerkt)
+{
+    std::vector<std::string> ch341;
+    bool gemerktDa = false;
+    for (const auto& fund : funde) {
+        gemerktDa = gemerktDa || fund.geraet == gemerkt;
+        if (varnok::Geraeteangabe::lies(fund.geraet).ist("ch341"))
+            ch341.push_back(fund.geraet);
+    }
+    if (gemerktDa)
+        return gemerkt;
+    if (ch341.size() == 1)
+        return ch341.front();
+    return gemerkt.empty() ? StandardGeraet : gemerkt;
+}
+
+QString Geraetewahl::standardSimDatei()
+{
+    return QDir::homePath() + QStringLiteral("/varnok-eeprom.bin");
+}
+
+Geraetewahl::Ergebnis Geraetewahl::oeffne(const QCommandLineParser& parser, const UhrFabrik& uhr,
+                                          const varnok::Hardwarezugang& zugang, const std::string& gemerkt) const
+{
+    const bool angegeben = parser.isSet(device_);
+    std::string text = parser.value(device_).toStdString();
+    if (!angegeben) {
+        varnok::Suche suche{zugang, QFile::encodeName(standardSimDatei()).toStdString()};
+        text = ohneAngabe(varnok::findeAdapter(suche).funde, gemerkt);
+    }
+    Ergebnis ergebnis = oeffne(text, {parser.value(trace_), parser.value(takt_).toStdString()}, uhr, zugang);
+    // What the program chose by itself must not keep it from starting.
+    ergebnis.schwer = ergebnis.schwer && angegeben;
+    return ergebnis;
+}
+
+Geraetewahl::Ergebnis Geraetewahl::oeffne(const std::string& text, const varnok::Geraet::Wunsch& wunsch,
+                                          const UhrFabrik& uhr, const varnok::Hardwarezugang& zugang)
 {
     Ergebnis ergebnis;
+    ergebnis.text = text;
     varnok::Geraeteangabe angabe;
     try {
-        angabe = varnok::Geraeteangabe::lies(parser.value(device_).toStdString());
+        angabe = varnok::Geraeteangabe::lies(text);
     } catch (const varnok::GeraeteFehler& e) {
         ergebnis.fehler = QString::fromUtf8(e.what());
         ergebnis.schwer = true;
         return ergebnis;
     }
+    ergebnis.text = angabe.text();
     try {
-        ergebnis.geraet = varnok::Geraet::oeffne(
-            angabe, {parser.value(trace_), parser.value(takt_).toStdString()}, uhr());
+        ergebnis.geraet = varnok::Geraet::oeffne(angabe, wunsch, uhr(), zugang);
     } catch (const varnok::GeraeteFehler& e) {
         // Hardware that is missing or busy: the user may still load and save lists.
         ergebnis.fehler = QString::fromUtf8(e.what());

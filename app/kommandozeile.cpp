@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -61,7 +62,12 @@ private:
     int read(const QString& ausgabe);
     int dump(const QString& ausgabe);
     int verify(const QString& liste);
+    int adapter();
 
+    varnok::Hardwarezugang zugang() const
+    {
+        return u_.zugang ? *u_.zugang : varnok::Hardwarezugang::echt();
+    }
     // A loaded list and the device to take it to.
     struct Auftrag {
         std::unique_ptr<varnok::Puffer> bild;
@@ -115,7 +121,7 @@ bool Befehlszeile::lade(const QString& liste, varnok::Puffer& bild, varnok::List
 
 varnok::Eeprom* Befehlszeile::geraet()
 {
-    auto ergebnis = wahl_.oeffne(parser_, u_.uhr);
+    auto ergebnis = wahl_.oeffne(parser_, u_.uhr, zugang());
     if (!ergebnis.geraet) {
         meldeFehler(ergebnis.fehler.toStdString());
         return nullptr;
@@ -247,6 +253,30 @@ int Befehlszeile::dump(const QString& ausgabe)
     return 0;
 }
 
+int Befehlszeile::adapter()
+{
+    const QString sim = u_.simDatei.isEmpty() ? Geraetewahl::standardSimDatei() : u_.simDatei;
+    varnok::Suche suche{zugang(), name(sim)};
+    const auto ergebnis = varnok::findeAdapter(suche);
+    std::size_t breite = 0;
+    bool hardware = false;
+    for (const auto& fund : ergebnis.funde) {
+        breite = std::max(breite, fund.geraet.size());
+        hardware = hardware || varnok::Geraeteangabe::lies(fund.geraet).art->echteHardware;
+    }
+    if (!hardware)
+        u_.aus << "Keine Adapter gefunden.\n";
+    for (const auto& fund : ergebnis.funde) {
+        u_.aus << fund.geraet << std::string(breite + 2 - fund.geraet.size(), ' ') << fund.beschreibung;
+        if (!fund.nutzbar)
+            u_.aus << " – nicht nutzbar: " << fund.abhilfe;
+        u_.aus << "\n";
+    }
+    for (const auto& hinweis : ergebnis.hinweise)
+        u_.aus << "Hinweis: " << hinweis << "\n";
+    return 0;
+}
+
 int Befehlszeile::fuehreAus()
 {
     const QStringList positionen = parser_.positionalArguments();
@@ -267,10 +297,12 @@ int Befehlszeile::fuehreAus()
         return positionen.size() == 1 && !ausgabe.isEmpty() ? dump(ausgabe) : falsch("dump -o ABBILD");
     if (befehl == QLatin1String("verify"))
         return positionen.size() == 2 ? verify(positionen[1]) : falsch("verify LISTE");
+    if (befehl == QLatin1String("adapter"))
+        return positionen.size() == 1 ? adapter() : falsch("adapter");
     if (befehl.isEmpty())
         return falsch("BEFEHL ...");
     return meldeFehler("Unbekannter Befehl \"" + befehl.toStdString() +
-                       "\"; möglich sind check, write, read, dump und verify.");
+                       "\"; möglich sind check, write, read, dump, verify und adapter.");
 }
 
 }  // namespace
@@ -285,7 +317,8 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
         "  write [--fast] LISTE Liste laden und in das EEPROM schreiben\n"
         "  read [-o LISTE]      EEPROM auslesen; Einträge zeigen oder als Liste speichern\n"
         "  dump -o ABBILD       EEPROM auslesen und die 32768 Bytes roh speichern\n"
-        "  verify LISTE         EEPROM mit der Liste vergleichen"));
+        "  verify LISTE         EEPROM mit der Liste vergleichen\n"
+        "  adapter              die Adapter zeigen, die da sind, mit dem Text für --device"));
     const QCommandLineOption hilfe = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     Geraetewahl wahl;
@@ -296,7 +329,7 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
     parser.addOption({QStringLiteral("fast"),
                       QStringLiteral("write: seitenweise schreiben und danach prüfen.")});
     parser.addPositionalArgument(QStringLiteral("befehl"),
-                                 QStringLiteral("check, write, read, dump oder verify"));
+                                 QStringLiteral("check, write, read, dump, verify oder adapter"));
 
     if (!parser.parse(argumente)) {
         umgebung.fehler << parser.errorText().toStdString() << "\n";
@@ -317,6 +350,6 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
 int varnokCli(const QStringList& argumente, const Geraetewahl::UhrFabrik& uhr)
 {
     varnok::EchteDateischicht dateien;
-    CliUmgebung umgebung{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, uhr, dateien};
+    CliUmgebung umgebung{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, uhr, dateien, nullptr, QString()};
     return varnokCli(argumente, umgebung);
 }

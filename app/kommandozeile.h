@@ -16,9 +16,13 @@ struct CliUmgebung {
     bool fehlerIstTerminal;  // progress only goes to a terminal
     Geraetewahl::UhrFabrik uhr;
     varnok::Dateischicht& dateien;
+    // The kernel and USB as the adapters reach them, and the simulator's file
+    // that `adapter` lists; null and empty for the real ones.
+    const varnok::Hardwarezugang* zugang = nullptr;
+    QString simDatei;
 };
 
-// varnok-cli: check, write, read, dump and verify from a script. Returns the
+// varnok-cli: check, write, read, dump and verify from a script, and the list of adapters. Returns the
 // exit code: 0 on success, 1 on any failure (message on `fehler`).
 int varnokCli(const QStringList& argumente, CliUmgebung& umgebung);
 

@@ -9,12 +9,15 @@
 #include <sstream>
 
 #include "app/kommandozeile.h"
+#include "core/hw_fakesystem.h"
+#include "doubles/ch341emulator.h"
 #include "doubles/kunstuhr.h"
 #include "image/echtedateischicht.h"
 
 namespace varnok::test {
 
-// Runs varnok-cli in a fresh folder with the simulated EEPROM on the test clock.
+// Runs varnok-cli in a fresh folder with the simulated EEPROM on the test
+// clock, on a machine of its own: no adapter but those a test plugs in.
 class CliTest : public ::testing::Test {
 protected:
     struct Lauf {
@@ -28,7 +31,8 @@ protected:
     Lauf cli(QStringList argumente, bool terminal = false)
     {
         std::ostringstream aus, fehler;
-        CliUmgebung umgebung{aus, fehler, terminal, [] { return std::make_unique<KunstUhr>(); }, dateien};
+        CliUmgebung umgebung{aus,     fehler, terminal, [this] { return std::make_unique<UhrVerweis>(uhr); },
+                             dateien, &zugang, pfad("varnok-eeprom.bin")};
         argumente.prepend(QStringLiteral("varnok-cli"));
         const int code = varnokCli(argumente, umgebung);
         return {code, aus.str(), fehler.str()};
@@ -61,6 +65,10 @@ protected:
 
     QTemporaryDir ordner;
     EchteDateischicht dateien;
+    KunstUhr uhr;
+    FakeSystem system;
+    EmulierterUsb usb;
+    Hardwarezugang zugang{system, usb};
 };
 
 }  // namespace varnok::test

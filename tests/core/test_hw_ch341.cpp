@@ -62,7 +62,7 @@ protected:
 TEST_F(Ch341, OpensClaimsSetsTheClockAndReleasesAtTheEnd)
 {
     oeffne();
-    EXPECT_EQ(board.pakete, Zeilen{"aa 61 75 00"}) << "100 kHz and an idle bus";
+    EXPECT_EQ(board.pakete, Zeilen{"aa 61 c0 75 00"}) << "100 kHz, nine clocks and a stop";
     EXPECT_NE(board.belegtVon, nullptr);
     geraet.reset();
     EXPECT_EQ(board.belegtVon, nullptr);
@@ -175,6 +175,23 @@ TEST_F(Ch341, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
     EXPECT_EQ(board.pakete, (Zeilen{"aa 74 80 a0 80 00 80 10 80 55 75 00",
                                     "aa 74 80 a0 80 00 80 00 74 80 a1 dc 00",
                                     "aa 75 00"}));
+}
+
+TEST_F(Ch341, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
+{
+    Eeprom& eeprom = offen();
+    std::vector<std::uint8_t> ziel(300);
+    StillerFortschritt still;
+    *board.eeprom = Eeprom24c256(Eeprom24c256::Speicher{});  // all zero: the chip holds SDA low
+    board.zeitNach = board.transfers + 3;
+    EXPECT_THROW(eeprom.leseBereich(0, ziel.data(), ziel.size(), still), BusFehler);
+    geraet.reset();
+    board.zeitNach = -1;  // the board answers again, the chip kept its power
+
+    Eeprom& wieder = offen();
+    wieder.pruefeAdapter();
+    EXPECT_NO_THROW(wieder.SchreibeEEPROMByte(0x40, 0x41));
+    EXPECT_EQ(board.speicher()[0x40], 0x41);
 }
 
 TEST_F(Ch341, AChipThatStopsAnsweringInAPageFailsThePage)

@@ -50,6 +50,17 @@ public:
     const UsbGeraet& geraet() const { return geraet_; }
     bool abgezogen() const { return abziehenNach >= 0 && transfers >= abziehenNach; }
 
+    // Plugged in again: the socket was without power, the chip starts afresh
+    // with what it had stored.
+    void neuEingesteckt()
+    {
+        *eeprom = Eeprom24c256(speicher());
+        abziehenNach = zeitNach = -1;
+        scl_ = sdaMaster_ = true;
+        tief_ = false;
+        antwort_.clear();
+    }
+
     // The memory as it is once a running write cycle has ended.
     const Eeprom24c256::Speicher& speicher()
     {
