@@ -10,15 +10,21 @@
 #include "eeprom/fortschritt.h"
 
 // Marks a command as running for as long as it lives, so that no second file
-// or bus command starts from inside its message processing. A close that came
-// in meanwhile is carried out when it ends.
+// or bus command starts from inside its message processing, and no other
+// adapter is chosen under it. A close that came in meanwhile is carried out
+// when it ends.
 class TFrmMain::Lauf
 {
 public:
-    Lauf(TFrmMain& fenster, Befehl befehl) : fenster_(fenster) { fenster_.befehl_ = befehl; }
+    Lauf(TFrmMain& fenster, Befehl befehl) : fenster_(fenster)
+    {
+        fenster_.befehl_ = befehl;
+        fenster_.MN_Adapter->setEnabled(false);
+    }
     ~Lauf()
     {
         fenster_.befehl_ = Befehl::Keiner;
+        fenster_.MN_Adapter->setEnabled(true);
         if (fenster_.schliessenDanach_)
             QMetaObject::invokeMethod(&fenster_, &QWidget::close, Qt::QueuedConnection);
     }

@@ -29,10 +29,18 @@ void Geraetewahl::fuegeHinzu(QCommandLineParser& parser) const
 
 std::string Geraetewahl::ohneAngabe(const std::vector<varnok::Fund>& funde, const std::string& gemerkt)
 {
-    std::vector<std::string> ch341;
+    bool gemerktGueltig = false;
     bool gemerktDa = false;
+    try {
+        // A simulator needs nothing outside the program: it is always there.
+        gemerktDa = !varnok::Geraeteangabe::lies(gemerkt).art->echteHardware;
+        gemerktGueltig = true;
+    } catch (const varnok::GeraeteFehler&) {
+        // Nothing remembered, or something this version does not know.
+    }
+    std::vector<std::string> ch341;
     for (const auto& fund : funde) {
-        gemerktDa = gemerktDa || fund.geraet == gemerkt;
+        gemerktDa = gemerktDa || (gemerktGueltig && fund.geraet == gemerkt);
         if (varnok::Geraeteangabe::lies(fund.geraet).ist("ch341"))
             ch341.push_back(fund.geraet);
     }
@@ -40,7 +48,7 @@ std::string Geraetewahl::ohneAngabe(const std::vector<varnok::Fund>& funde, cons
         return gemerkt;
     if (ch341.size() == 1)
         return ch341.front();
-    return gemerkt.empty() ? StandardGeraet : gemerkt;
+    return gemerktGueltig ? gemerkt : StandardGeraet;
 }
 
 QString Geraetewahl::standardSimDatei()

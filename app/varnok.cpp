@@ -4,10 +4,12 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 
+#include "adapterwahl.h"
 #include "geraetewahl.h"
 #include "hauptunit.h"
 #include "image/echtedateischicht.h"
@@ -42,20 +44,27 @@ int main(int argc, char* argv[])
     wahl.fuegeHinzu(parser);
     parser.process(app);
 
-    auto geoeffnet = wahl.oeffne(parser, [] { return std::make_unique<varnok::SteadyUhr>(); });
+    const auto uhr = [] { return std::make_unique<varnok::SteadyUhr>(); };
+    // The choice in the Adapter menu, kept in ~/.config/Varnok/varnok.conf.
+    QSettings einstellungen(QStringLiteral("Varnok"), QStringLiteral("varnok"));
+    const auto zugang = varnok::Hardwarezugang::echt();
+    Adapterwahl adapter(einstellungen, zugang, uhr);
+    auto geoeffnet = wahl.oeffne(parser, uhr, zugang, adapter.gemerkt());
     if (geoeffnet.schwer) {
         std::fprintf(stderr, "varnok: %s\n", geoeffnet.fehler.toLocal8Bit().constData());
         return 1;
     }
+    adapter.uebernimm(std::move(geoeffnet));
 
     varnok::EchteDateischicht dateien;
-    TFrmMain FrmMain(geoeffnet.geraet ? &geoeffnet.geraet->eeprom() : nullptr, geoeffnet.fehler, dateien);
+    TFrmMain FrmMain(adapter.eeprom(), adapter.fehler(), dateien);
+    FrmMain.setzeAdapterwahl(&adapter);
     TAboutBox AboutBox;
     FrmMain.setzeAboutBox(&AboutBox);
     FrmMain.show();
-    if (!geoeffnet.geraet) {
+    if (!adapter.eeprom()) {
         // The device is missing, but lists can still be loaded and saved.
-        QTimer::singleShot(0, &FrmMain, [&] { FrmMain.zeigeFehler(geoeffnet.fehler); });
+        QTimer::singleShot(0, &FrmMain, [&] { FrmMain.zeigeFehler(adapter.fehler()); });
     }
     return QApplication::exec();
 }

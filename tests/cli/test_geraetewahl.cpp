@@ -25,6 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
         // a PC's SMBus holds the memory modules' EEPROMs
         WahlFall{"NieEinI2cAdapterVonSelbst", {"i2c:/dev/i2c-0", "sim:/s.bin"}, "", "parport:/dev/parport0"},
         WahlFall{"GemerkterI2cAdapter", {"i2c:/dev/i2c-5", "ch341:1-7"}, "i2c:/dev/i2c-5", "i2c:/dev/i2c-5"},
+        WahlFall{"GemerkterSimulatorAndereDatei", {"ch341:1-7", "sim:/s.bin"}, "sim:/t.bin", "sim:/t.bin"},
+        WahlFall{"GemerktUnverstaendlich", {"sim:/s.bin"}, "com1", "parport:/dev/parport0"},
         WahlFall{"Nichts", {}, "", "parport:/dev/parport0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
