@@ -106,7 +106,13 @@ void findeCh341(Suche& suche, Suchergebnis& ergebnis)
 void findeSimulator(Suche& suche, Suchergebnis& ergebnis)
 {
     if (!suche.simDatei.empty())
-        ergebnis.funde.push_back({"sim:" + suche.simDatei, "simuliertes EEPROM, sein Inhalt in " + suche.simDatei, true, {}});
+        ergebnis.funde.push_back({"sim:" + suche.simDatei, "simuliertes EEPROM", true, {}});
+}
+
+bool Suchergebnis::hatHardware() const
+{
+    return std::any_of(funde.begin(), funde.end(),
+                       [](const Fund& f) { return Geraeteangabe::lies(f.geraet).art->echteHardware; });
 }
 
 Suchergebnis findeAdapter(Suche& suche)

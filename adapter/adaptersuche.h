@@ -25,6 +25,9 @@ struct Fund {
 struct Suchergebnis {
     std::vector<Fund> funde;
     std::vector<std::string> hinweise;  // what could not be searched, or is missing
+
+    // Whether anything but the simulator was found.
+    bool hatHardware() const;
 };
 
 // Every adapter the kinds of the table can find, real hardware first. Opens

@@ -1,6 +1,7 @@
 // The Adapter menu of the window: the adapters there, the one in use
 // checked; choosing one opens it in place of the one in use.
 #include <QActionGroup>
+#include <algorithm>
 
 #include "adapterwahl.h"
 #include "befehlslauf.h"
@@ -40,16 +41,13 @@ void TFrmMain::AdapterMenuePopup()
     };
 
     const auto ergebnis = adapterwahl_->suche();
-    bool inBenutzungGefunden = false;
-    bool hardware = false;
-    for (const auto& fund : ergebnis.funde) {
-        inBenutzungGefunden = inBenutzungGefunden || fund.geraet == adapterwahl_->geraet();
-        hardware = hardware || varnok::Geraeteangabe::lies(fund.geraet).art->echteHardware;
-    }
+    const bool inBenutzungGefunden =
+        std::any_of(ergebnis.funde.begin(), ergebnis.funde.end(),
+                    [&](const varnok::Fund& f) { return f.geraet == adapterwahl_->geraet(); });
     // A device given with --device that no search finds (ioport:) is still the one in use.
     if (adapterwahl_->eeprom() && !inBenutzungGefunden)
         eintrag(adapterwahl_->geraet(), menueText(adapterwahl_->geraet(), "in Benutzung"));
-    if (!hardware)
+    if (!ergebnis.hatHardware())
         MN_Adapter->addAction(QStringLiteral("Keine Adapter gefunden"))->setEnabled(false);
     for (const auto& fund : ergebnis.funde) {
         QAction* a = eintrag(fund.geraet, menueText(fund.geraet, fund.beschreibung) +

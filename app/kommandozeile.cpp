@@ -259,12 +259,9 @@ int Befehlszeile::adapter()
     varnok::Suche suche{zugang(), name(sim)};
     const auto ergebnis = varnok::findeAdapter(suche);
     std::size_t breite = 0;
-    bool hardware = false;
-    for (const auto& fund : ergebnis.funde) {
+    for (const auto& fund : ergebnis.funde)
         breite = std::max(breite, fund.geraet.size());
-        hardware = hardware || varnok::Geraeteangabe::lies(fund.geraet).art->echteHardware;
-    }
-    if (!hardware)
+    if (!ergebnis.hatHardware())
         u_.aus << "Keine Adapter gefunden.\n";
     for (const auto& fund : ergebnis.funde) {
         u_.aus << fund.geraet << std::string(breite + 2 - fund.geraet.size(), ' ') << fund.beschreibung;

@@ -26,7 +26,12 @@ protected:
         std::string fehler;
     };
 
-    void SetUp() override { ASSERT_TRUE(ordner.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(ordner.isValid());
+        // No device node opens unless a test says so.
+        system.sonst["open"] = -ENOENT;
+    }
 
     Lauf cli(QStringList argumente, bool terminal = false)
     {

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(AdapterSuche, AMachineWithoutAdaptersHasOnlyTheSimulator)
 {
-    EXPECT_EQ(funde(), Zeilen{"sim:/home/u/eeprom.bin | simuliertes EEPROM, sein Inhalt in /home/u/eeprom.bin | "});
+    EXPECT_EQ(funde(), Zeilen{"sim:/home/u/eeprom.bin | simuliertes EEPROM | "});
     EXPECT_EQ(ergebnis.hinweise, Zeilen{});
 }
 

@@ -104,7 +104,7 @@ void TestHauptfensterAdapter::gefundeneAdapterUndDerBenutzte()
     const QString s = sim();
     QCOMPARE(menue(), (QStringList{"parport:/dev/parport0 – Parallelport /dev/parport0 (nicht nutzbar)| |an",
                                    "ch341:1-7 – CH341A-Programmer an USB, Bus 1, Gerät 7|x|an",
-                                   s + " – simuliertes EEPROM, sein Inhalt in " + u->simPfad() + "| |an"}));
+                                   s + " – simuliertes EEPROM| |an"}));
     QVERIFY(eintrag(QStringLiteral("parport:/dev/parport0"))->toolTip().contains(QStringLiteral("Gruppe lp")));
     QVERIFY(u->fenster->MN_Adapter->isEnabled());
 }
