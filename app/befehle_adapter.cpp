@@ -20,6 +20,8 @@ QString menueText(const std::string& geraet, const std::string& beschreibung)
 void TFrmMain::setzeAdapterwahl(Adapterwahl* wahl)
 {
     adapterwahl_ = wahl;
+    if (!wahl)
+        return;
     eeprom_ = wahl->eeprom();
     geraeteFehler_ = wahl->fehler();
 }
