@@ -1,5 +1,6 @@
 #include "systemaufrufe.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
@@ -94,6 +95,21 @@ public:
         ziel.assign(puffer, static_cast<std::size_t>(n));
         return 0;
     }
+
+    int verzeichnis(const std::string& pfad, std::vector<std::string>& namen) override
+    {
+        DIR* ordner = ::opendir(pfad.c_str());
+        if (!ordner)
+            return -errno;
+        while (const dirent* eintrag = ::readdir(ordner)) {
+            const std::string name = eintrag->d_name;
+            if (name != "." && name != "..")
+                namen.push_back(name);
+        }
+        ::closedir(ordner);
+        return 0;
+    }
+    int zugriff(const std::string& pfad) override { return ergebnis(::access(pfad.c_str(), R_OK | W_OK)); }
 
 #ifdef VARNOK_HAT_IOPORTS
     int ioperm(std::uint16_t von, std::uint16_t anzahl, bool erlauben) override

@@ -113,6 +113,9 @@ void TFrmMain::erzeugeMenue()
     Dateispeichernals->setEnabled(false);
     MN_Datei->addSeparator()->setObjectName(QStringLiteral("N2"));
     Exit1 = MN_Datei->addAction(QStringLiteral("E&xit"), this, &TFrmMain::Exit1Click);
+    MN_Adapter = menuBar()->addMenu(QStringLiteral("&Adapter"));
+    MN_Adapter->setObjectName(QStringLiteral("MN_Adapter"));
+    connect(MN_Adapter, &QMenu::aboutToShow, this, &TFrmMain::AdapterMenuePopup);
     Info1 = menuBar()->addAction(QStringLiteral("Info"), this, &TFrmMain::Info1Click);
 }
 

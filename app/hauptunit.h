@@ -7,6 +7,7 @@
 #include "image/kodierung.h"
 #include "image/puffer.h"
 
+class Adapterwahl;
 class QAction;
 class QFileDialog;
 class QListWidget;
@@ -36,6 +37,8 @@ public:
 
     // The About box is created after the main window, as the program entry does it.
     void setzeAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
+    // Where the Adapter menu finds and opens devices; the window takes its device from it.
+    void setzeAdapterwahl(Adapterwahl* wahl);
 
     // Controls, named as the user knows them.
     QListWidget* LB = nullptr;
@@ -43,6 +46,7 @@ public:
     QPushButton* BT_OK = nullptr;
     QProgressBar* PBar = nullptr;
     QMenu* MN_Datei = nullptr;
+    QMenu* MN_Adapter = nullptr;
     QAction* LeseDateiDir = nullptr;
     QAction* SchreibeDateiinEEPROM = nullptr;
     QAction* SchnellUebertragen = nullptr;
@@ -69,6 +73,8 @@ public:
     void SchreibeDateiinEEPROMClick();
     void SchnellUebertragenClick();
     void LeseDateiausEEPROMClick();
+    void AdapterMenuePopup();
+    void AdapterWaehlen(const QString& geraet);
 
     // Services for the commands.
     void setzeStatus(const QString& text);
@@ -82,7 +88,7 @@ protected:
     void resizeEvent(QResizeEvent* ereignis) override;
 
 private:
-    enum class Befehl { Keiner, Laden, Speichern, Uebertragen, Auslesen };
+    enum class Befehl { Keiner, Laden, Speichern, Uebertragen, Auslesen, Adapterwahl };
     class Lauf;
     class Fortschrittsanzeige;
 
@@ -102,6 +108,7 @@ private:
     varnok::Eeprom* eeprom_;
     QString geraeteFehler_;
     TAboutBox* aboutBox_ = nullptr;
+    Adapterwahl* adapterwahl_ = nullptr;
     varnok::Dateischicht& dateien_;
     std::unique_ptr<varnok::Puffer> Puffer_;
     QString Dateiname;

@@ -1,6 +1,8 @@
 #include "kommandozeile.h"
 
 #include <QCommandLineParser>
+#include <QFile>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -61,7 +63,12 @@ private:
     int read(const QString& ausgabe, varnok::Kodierung kodierung);
     int dump(const QString& ausgabe);
     int verify(const QString& liste);
+    int adapter();
 
+    varnok::Hardwarezugang zugang() const
+    {
+        return u_.zugang ? *u_.zugang : varnok::Hardwarezugang::echt();
+    }
     // A loaded list and the device to take it to.
     struct Auftrag {
         std::unique_ptr<varnok::Puffer> bild;
@@ -140,7 +147,7 @@ varnok::Eeprom* Befehlszeile::geraet()
     // The list and the output: a bus trace must not land on either.
     QStringList dateien = parser_.positionalArguments().mid(1);
     dateien << parser_.value(QStringLiteral("o"));
-    auto ergebnis = wahl_.oeffne(parser_, u_.uhr, dateien);
+    auto ergebnis = wahl_.oeffne(parser_, u_.uhr, zugang(), {}, dateien);
     if (!ergebnis.geraet) {
         meldeFehler(ergebnis.fehler.toStdString());
         return nullptr;
@@ -275,6 +282,27 @@ int Befehlszeile::dump(const QString& ausgabe)
     return 0;
 }
 
+int Befehlszeile::adapter()
+{
+    const QString sim = u_.simDatei.isEmpty() ? Geraetewahl::standardSimDatei() : u_.simDatei;
+    varnok::Suche suche{zugang(), name(sim)};
+    const auto ergebnis = varnok::findeAdapter(suche);
+    std::size_t breite = 0;
+    for (const auto& fund : ergebnis.funde)
+        breite = std::max(breite, fund.geraet.size());
+    if (!ergebnis.hatHardware())
+        u_.aus << "Keine Adapter gefunden.\n";
+    for (const auto& fund : ergebnis.funde) {
+        u_.aus << fund.geraet << std::string(breite + 2 - fund.geraet.size(), ' ') << fund.beschreibung;
+        if (!fund.nutzbar)
+            u_.aus << " – nicht nutzbar: " << fund.abhilfe;
+        u_.aus << "\n";
+    }
+    for (const auto& hinweis : ergebnis.hinweise)
+        u_.aus << "Hinweis: " << hinweis << "\n";
+    return 0;
+}
+
 int Befehlszeile::fuehreAus()
 {
     const QStringList positionen = parser_.positionalArguments();
@@ -298,10 +326,12 @@ int Befehlszeile::fuehreAus()
         return positionen.size() == 1 && !ausgabe.isEmpty() ? dump(ausgabe) : falsch("dump -o ABBILD");
     if (befehl == QLatin1String("verify"))
         return positionen.size() == 2 ? verify(positionen[1]) : falsch("verify LISTE");
+    if (befehl == QLatin1String("adapter"))
+        return positionen.size() == 1 ? adapter() : falsch("adapter");
     if (befehl.isEmpty())
         return falsch("BEFEHL ...");
     return meldeFehler("Unbekannter Befehl \"" + befehl.toStdString() +
-                       "\"; möglich sind check, write, read, dump und verify.");
+                       "\"; möglich sind check, write, read, dump, verify und adapter.");
 }
 
 }  // namespace
@@ -316,7 +346,8 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
         "  write [--fast] LISTE Liste laden und in das EEPROM schreiben\n"
         "  read [-o LISTE]      EEPROM auslesen; Einträge zeigen oder als Liste speichern\n"
         "  dump -o ABBILD       EEPROM auslesen und die 32768 Bytes roh speichern\n"
-        "  verify LISTE         EEPROM mit der Liste vergleichen\n\n"
+        "  verify LISTE         EEPROM mit der Liste vergleichen\n"
+        "  adapter              die Adapter zeigen, die da sind, mit dem Text für --device\n\n"
         "LISTE - liest die Standardeingabe, -o - schreibt auf die Standardausgabe."));
     // Not addHelpOption: its --help-all would promise Qt options this
     // program does not have.
@@ -334,7 +365,7 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
     parser.addOption({QStringLiteral("utf8"),
                       QStringLiteral("read -o: die Liste als UTF-8 speichern statt als Windows-1252.")});
     parser.addPositionalArgument(QStringLiteral("BEFEHL"),
-                                 QStringLiteral("check, write, read, dump oder verify, wie unter „Befehle“"),
+                                 QStringLiteral("check, write, read, dump, verify oder adapter, wie unter „Befehle“"),
                                  QStringLiteral("BEFEHL [LISTE]"));
 
     if (!parser.parse(argumente)) {
@@ -356,6 +387,7 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
 int varnokCli(const QStringList& argumente, const Geraetewahl::UhrFabrik& uhr)
 {
     varnok::EchteDateischicht dateien;
-    CliUmgebung umgebung{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, uhr, dateien, varnok::standardeingabe};
+    CliUmgebung umgebung{std::cout, std::cerr,          ::isatty(STDERR_FILENO) == 1, uhr, dateien,
+                         varnok::standardeingabe, nullptr, QString()};
     return varnokCli(argumente, umgebung);
 }

@@ -21,11 +21,15 @@ struct CliUmgebung {
     varnok::Dateischicht& dateien;
     // The list named "-".
     std::function<std::unique_ptr<varnok::Lesequelle>()> eingabe;
+    // The kernel and USB as the adapters reach them, and the simulator's file
+    // that `adapter` lists; null and empty for the real ones.
+    const varnok::Hardwarezugang* zugang = nullptr;
+    QString simDatei;
 };
 
-// varnok-cli: check, write, read, dump and verify from a script. Returns the
-// exit code: 0 on success, 1 on any failure (message on `fehler`). File
-// names in `argumente` are as varnok::nameAlsText gives them.
+// varnok-cli: check, write, read, dump and verify from a script, and the list
+// of adapters. Returns the exit code: 0 on success, 1 on any failure (message
+// on `fehler`). File names in `argumente` are as varnok::nameAlsText gives them.
 int varnokCli(const QStringList& argumente, CliUmgebung& umgebung);
 
 // The same on the real terminal, files and clock.

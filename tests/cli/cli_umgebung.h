@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "app/kommandozeile.h"
+#include "core/hw_fakesystem.h"
+#include "doubles/ch341emulator.h"
 #include "doubles/kunstuhr.h"
 #include "image/echtedateischicht.h"
 
@@ -33,7 +35,8 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Runs varnok-cli in a fresh folder with the simulated EEPROM on the test clock.
+// Runs varnok-cli in a fresh folder with the simulated EEPROM on the test
+// clock, on a machine of its own: no adapter but those a test plugs in.
 class CliTest : public ::testing::Test {
 protected:
     struct Lauf {
@@ -42,13 +45,24 @@ protected:
         std::string fehler;
     };
 
-    void SetUp() override { ASSERT_TRUE(ordner.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(ordner.isValid());
+        // No device node opens unless a test says so.
+        system.sonst["open"] = -ENOENT;
+    }
 
     Lauf cli(QStringList argumente, bool terminal = false)
     {
         std::ostringstream aus, fehler;
-        CliUmgebung umgebung{aus, fehler, terminal, [] { return std::make_unique<KunstUhr>(); }, dateien,
-                             [this] { return std::make_unique<TextQuelle>(eingabe); }};
+        CliUmgebung umgebung{aus,
+                             fehler,
+                             terminal,
+                             [this] { return std::make_unique<UhrVerweis>(uhr); },
+                             dateien,
+                             [this] { return std::make_unique<TextQuelle>(eingabe); },
+                             &zugang,
+                             pfad("varnok-eeprom.bin")};
         argumente.prepend(QStringLiteral("varnok-cli"));
         const int code = varnokCli(argumente, umgebung);
         return {code, aus.str(), fehler.str()};
@@ -83,6 +97,10 @@ protected:
     QTemporaryDir ordner;
     EchteDateischicht dateien;
     std::string eingabe;  // standard input
+    KunstUhr uhr;
+    FakeSystem system;
+    EmulierterUsb usb;
+    Hardwarezugang zugang{system, usb};
 };
 
 }  // namespace varnok::test
