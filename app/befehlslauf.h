@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "arbeitsfokus.h"
 #include "hauptunit.h"
 #include "eeprom/fortschritt.h"
 
@@ -19,7 +20,7 @@
 class TFrmMain::Lauf
 {
 public:
-    Lauf(TFrmMain& fenster, Befehl befehl) : fenster_(fenster), fokus_(fenster.focusWidget())
+    Lauf(TFrmMain& fenster, Befehl befehl) : fenster_(fenster), fokus_(Arbeitsfokus::von(fenster))
     {
         fenster_.befehl_ = befehl;
         fenster_.MN_Adapter->setEnabled(false);

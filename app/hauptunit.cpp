@@ -1,5 +1,7 @@
 #include "hauptunit.h"
 
+#include "arbeitsfokus.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -85,6 +87,7 @@ TFrmMain::TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, varnok::Dateis
     erzeugeMenue();
     erzeugeSteuerelemente();
     erzeugeDialoge();
+    new Arbeitsfokus(*this);
 
     // Client size that gives the classic 316 × 342 outer size with a usual
     // frame; a status line that needs more than 19 pixels adds its surplus.
