@@ -48,6 +48,10 @@ void TFrmMain::uebertrageBild(bool schnell)
             varnok::uebertrageSchnell(*eeprom_, *Puffer_, m, anzeige);
         else
             varnok::uebertrage(*eeprom_, *Puffer_, m, anzeige);
+    } catch (const varnok::Abweichung& e) {
+        // In a fixed-width font the entry lines line up; plain text would wrap them.
+        fehler = QStringLiteral("<pre>") + QString::fromStdString(varnok::abweichungsBericht(e)).toHtmlEscaped() +
+                 QStringLiteral("</pre>");
     } catch (const std::exception& e) {
         fehler = QString::fromUtf8(e.what());
     }

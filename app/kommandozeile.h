@@ -18,8 +18,9 @@ struct CliUmgebung {
     varnok::Dateischicht& dateien;
 };
 
-// varnok-cli: check, write, read, dump and verify from a script. Returns the
-// exit code: 0 on success, 1 on any failure (message on `fehler`).
+// varnok-cli: check, write, read, dump, verify and diff from a script. Returns
+// the exit code: 0 on success, 1 on any failure (message on `fehler`); diff
+// gives 0 for the same, 1 for different and 2 on a failure.
 int varnokCli(const QStringList& argumente, CliUmgebung& umgebung);
 
 // The same on the real terminal, files and clock.

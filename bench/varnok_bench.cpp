@@ -1,9 +1,11 @@
 // Times the bus commands on the simulated EEPROM with real pacing at
 // standard mode (100 kHz) and compares them with what the bus allows.
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -37,17 +39,26 @@ std::unique_ptr<Puffer> listenBild(int m)
     return bild;
 }
 
+// The device after a transfer of m entries of `bild` onto an erased one.
+QByteArray mitListe(const Puffer& bild, int m)
+{
+    QByteArray inhalt(EepromGroesse, '\xff');
+    std::copy(bild.begin(), bild.begin() + uebertragungsLaenge(m), inhalt.begin());
+    return inhalt;
+}
+
 class Messung {
 public:
     explicit Messung(const QString& ordner) : ordner_(ordner) {}
 
-    // Runs the command `laeufe` times on a fresh device and reports the median.
+    // Runs the command `laeufe` times, each on a device holding `vorher`
+    // (erased when empty), and reports the median.
     double zeit(const char* name, int bytes, const std::function<void(Eeprom&)>& befehl, double grenze = 0,
-                int laeufe = 1)
+                int laeufe = 1, const QByteArray& vorher = {})
     {
         std::vector<double> zeiten;
         for (int i = 0; i < laeufe; ++i)
-            zeiten.push_back(einmal(befehl));
+            zeiten.push_back(einmal(befehl, vorher));
         std::sort(zeiten.begin(), zeiten.end());
         const double s = zeiten[zeiten.size() / 2];
         std::printf("%-36s %6d bytes  %7.3f s  %8.1f µs/byte", name, bytes, s, s / bytes * 1e6);
@@ -61,10 +72,17 @@ public:
     }
 
 private:
-    double einmal(const std::function<void(Eeprom&)>& befehl)
+    double einmal(const std::function<void(Eeprom&)>& befehl, const QByteArray& vorher)
     {
-        auto geraet = Geraet::oeffne(Geraeteangabe::lies("sim:" + (ordner_ + "/eeprom.bin").toStdString()),
-                                     QString(), std::make_unique<SteadyUhr>());
+        const QString datei = ordner_ + "/eeprom.bin";
+        QFile::remove(datei);
+        if (!vorher.isEmpty()) {
+            QFile f(datei);
+            if (!f.open(QIODevice::WriteOnly) || f.write(vorher) != vorher.size())
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(datei));
+        }
+        auto geraet = Geraet::oeffne(Geraeteangabe::lies("sim:" + datei.toStdString()), QString(),
+                                     std::make_unique<SteadyUhr>());
         const auto start = std::chrono::steady_clock::now();
         befehl(geraet->eeprom());
         return Sekunden(std::chrono::steady_clock::now() - start).count();
@@ -72,6 +90,39 @@ private:
 
     QString ordner_;
 };
+
+// Changed pages only against today's fast transfer of every page, side by
+// side, and the goals for them.
+void vergleicheGeaenderteSeiten(Messung& messung, const Puffer& liste, int m)
+{
+    StillerFortschritt still;
+    const int bytes = uebertragungsLaenge(m);
+    const QByteArray geschrieben = mitListe(liste, m);
+    auto einerAnders = std::make_unique<Puffer>(liste);
+    kodiereSatz(*einerAnders, m / 2, normalisiereKennung("DB0NEU"), normalisiereBeschreibung("Relais neu"));
+
+    std::printf("\nChanged pages only, %d entries:\n", m);
+    const double lesen = messung.zeit("read of the list's part", bytes, [&](Eeprom& e) {
+        auto geraet = std::make_unique<Puffer>();
+        e.leseBereich(0, geraet->data(), static_cast<std::size_t>(bytes), still);
+    }, bytes * 9 * Takt, 3);
+    const auto schnell = [&](const Puffer& bild, Seitenwahl wahl) {
+        return [&bild, wahl, m, &still](Eeprom& e) { uebertrageSchnell(e, bild, m, still, wahl); };
+    };
+    const double heute = messung.zeit("all pages, erased device (today)", bytes, schnell(liste, Seitenwahl::Alle), 0, 3);
+    const double geloescht = messung.zeit("changed pages, erased device", bytes, schnell(liste, Seitenwahl::Geaenderte),
+                                          0, 3);
+    const double gleich = messung.zeit("changed pages, nothing changed", bytes,
+                                       schnell(liste, Seitenwahl::Geaenderte), 0, 3, geschrieben);
+    const double einer = messung.zeit("changed pages, one entry changed", bytes,
+                                      schnell(*einerAnders, Seitenwahl::Geaenderte), 0, 3, geschrieben);
+
+    std::printf("  nothing changed / read:             %.3f  (goal <= 1.10)\n", gleich / lesen);
+    std::printf("  one entry changed - 1.1 x read:     %+.3f s  (goal <= 0.100 s)\n", einer - 1.1 * lesen);
+    std::printf("  one entry changed - nothing changed: %+.3f s\n", einer - gleich);
+    std::printf("  erased device / today:               %.3f  (goal <= 1.35)\n", geloescht / heute);
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -95,8 +146,9 @@ int main(int argc, char* argv[])
     messung.zeit("fast write, 1259 entries", uebertragungsLaenge(alle),
                  [&](Eeprom& e) { schreibeSeitenweise(e, *volleListe, alle, still); }, seitenGrenze(seiten), 3);
     messung.zeit("fast write + verify, 1259 entries", uebertragungsLaenge(alle),
-                 [&](Eeprom& e) { uebertrageSchnell(e, *volleListe, alle, still); },
+                 [&](Eeprom& e) { uebertrageSchnell(e, *volleListe, alle, still, Seitenwahl::Alle); },
                  seitenGrenze(seiten) + uebertragungsLaenge(alle) * 9 * Takt, 3);
+    vergleicheGeaenderteSeiten(messung, *volleListe, alle);
 
     std::printf("\n");
     for (int m : {10, 100}) {
@@ -106,7 +158,7 @@ int main(int argc, char* argv[])
         const double b = messung.zeit(byteweise.c_str(), uebertragungsLaenge(m),
                                       [&](Eeprom& e) { uebertrage(e, *bild, m, still); });
         const double s = messung.zeit(schnell.c_str(), uebertragungsLaenge(m),
-                                      [&](Eeprom& e) { uebertrageSchnell(e, *bild, m, still); });
+                                      [&](Eeprom& e) { uebertrageSchnell(e, *bild, m, still, Seitenwahl::Alle); });
         std::printf("%-36s %.1fx faster\n\n", "", b / s);
     }
     if (voll)
