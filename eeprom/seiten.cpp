@@ -110,6 +110,8 @@ std::vector<Seite> abweichendeSeiten(Eeprom& eeprom, const Puffer& bild, int let
 void schreibeSeiten(Eeprom& eeprom, const Puffer& bild, const std::vector<Seite>& seiten, Fortschritt& fortschritt)
 {
     const int n = static_cast<int>(seiten.size());
+    if (n == 0)
+        return;
     fortschritt.maximum(n);
     for (int i = 0; i < n; ++i) {
         const Seite& s = seiten[static_cast<std::size_t>(i)];

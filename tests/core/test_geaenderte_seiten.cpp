@@ -135,7 +135,7 @@ TEST_F(GeaenderteSeiten, ProgressSaysReadingWritingNPagesAndVerifying)
         {"unchanged",
          test::nachUebertragung(test::muster(), *liste, M),
          {"Lese Daten aus EEPROM 0", "Lese Daten aus EEPROM 100"},
-         {104, 0}},
+         {104}},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
