@@ -4,16 +4,45 @@
 
 namespace varnok {
 
-std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const QString& spurDatei,
-                                       std::unique_ptr<Uhr> uhr)
-{
-    return oeffne(angabe, spurDatei, std::move(uhr), Systemaufrufe::echt());
-}
+namespace {
 
-std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const QString& spurDatei,
-                                       std::unique_ptr<Uhr> uhr, Systemaufrufe& system)
+// The clock asked for, checked against what the kind takes; throws GeraeteFehler.
+std::optional<Takt> pruefeTakt(const Geraeteangabe& angabe, const std::string& takt)
 {
     const Geraeteart& art = *angabe.art;
+    if (takt.empty())
+        return art.hatLeitungen ? std::optional<Takt>(standardTakt()) : std::nullopt;
+    std::string moeglich;
+    if (art.hatLeitungen) {
+        if (auto t = bitTakt(takt))
+            return t;
+        for (const auto& t : bitTakte())
+            moeglich += std::string(moeglich.empty() ? "" : ", ") + t.name;
+    } else if (art.takte) {
+        const std::string takte = std::string(" ") + art.takte + " ";
+        if (takte.find(" " + takt + " ") != std::string::npos)
+            return std::nullopt;
+        moeglich = art.takte;
+    } else {
+        throw GeraeteFehler("Gerät " + angabe.text() + ": --takt geht hier nicht; " + art.taktHinweis + ".");
+    }
+    throw GeraeteFehler("Gerät " + angabe.text() + ": --takt " + takt + " nicht verstanden. Möglich sind: " +
+                        moeglich + ".");
+}
+
+}  // namespace
+
+std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch, std::unique_ptr<Uhr> uhr)
+{
+    return oeffne(angabe, wunsch, std::move(uhr), Systemaufrufe::echt());
+}
+
+std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch, std::unique_ptr<Uhr> uhr,
+                                       Systemaufrufe& system)
+{
+    const Geraeteart& art = *angabe.art;
+    const QString& spurDatei = wunsch.spurDatei;
+    const auto bitTakt = pruefeTakt(angabe, wunsch.takt);
     // A message-level adapter has no lines to trace.
     if (!spurDatei.isEmpty() && !art.hatLeitungen) {
         std::string mitLeitungen;
@@ -27,19 +56,19 @@ std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const QStrin
     auto geraet = std::unique_ptr<Geraet>(new Geraet);
     geraet->angabe_ = angabe;
     geraet->uhr_ = std::move(uhr);
-    Anschluss anschluss = art.oeffne(angabe.rest, *geraet->uhr_, system);
+    Anschluss anschluss = art.oeffne({angabe.rest, *geraet->uhr_, system, wunsch.takt});
     geraet->port_ = std::move(anschluss.port);
     geraet->master_ = std::move(anschluss.master);
     if (geraet->port_)
-        geraet->bitbang(spurDatei);
+        geraet->bitbang(spurDatei, bitTakt.value_or(standardTakt()));
     geraet->eeprom_ = std::make_unique<Eeprom>(*geraet->master_);
     return geraet;
 }
 
-void Geraet::bitbang(const QString& spurDatei)
+void Geraet::bitbang(const QString& spurDatei, const Takt& takt)
 {
     leitungen_ = std::make_unique<Parallelport>(*port_);
-    bus_ = std::make_unique<I2c>(*leitungen_, *uhr_);
+    bus_ = std::make_unique<I2c>(*leitungen_, *uhr_, takt);
     if (!spurDatei.isEmpty()) {
         spur_ = std::make_unique<VcdSpur>(spurDatei);
         bus_->setzeBeobachter(spur_.get());

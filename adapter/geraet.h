@@ -5,6 +5,7 @@
 
 #include "bus/i2c.h"
 #include "bus/i2cmaster.h"
+#include "bus/takt.h"
 #include "bus/uhr.h"
 #include "eeprom/eeprom.h"
 #include "geraetearten.h"
@@ -18,10 +19,16 @@ namespace varnok {
 // Members are destroyed bottom-up: the driver before the bus it talks over.
 class Geraet {
 public:
+    // What the command line asks for besides the device.
+    struct Wunsch {
+        QString spurDatei;  // the bus trace, or empty
+        std::string takt;   // --takt, or empty for the default
+    };
+
     // Throws GeraeteFehler, SimFehler or SpurFehler with a message for the user.
-    static std::unique_ptr<Geraet> oeffne(const Geraeteangabe& angabe, const QString& spurDatei,
+    static std::unique_ptr<Geraet> oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch,
                                           std::unique_ptr<Uhr> uhr);
-    static std::unique_ptr<Geraet> oeffne(const Geraeteangabe& angabe, const QString& spurDatei,
+    static std::unique_ptr<Geraet> oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch,
                                           std::unique_ptr<Uhr> uhr, Systemaufrufe& system);
 
     Eeprom& eeprom() { return *eeprom_; }
@@ -38,7 +45,7 @@ public:
     const Geraeteangabe& angabe() const { return angabe_; }
 
 private:
-    void bitbang(const QString& spurDatei);
+    void bitbang(const QString& spurDatei, const Takt& takt);
 
     Geraeteangabe angabe_;
     std::unique_ptr<Uhr> uhr_;

@@ -29,30 +29,35 @@ void pruefeIoport(const std::string& text, const std::string& rest)
     portadresse(text, rest);
 }
 
-Anschluss oeffneSim(const std::string& rest, Uhr& uhr, Systemaufrufe&)
+Anschluss oeffneSim(const Oeffnung& o)
 {
-    return {std::make_unique<SimEepromPort>(uhr, QFile::decodeName(rest.c_str())), nullptr};
+    return {std::make_unique<SimEepromPort>(o.uhr, QFile::decodeName(o.rest.c_str())), nullptr};
 }
 
-Anschluss oeffneLeer(const std::string&, Uhr&, Systemaufrufe&)
+Anschluss oeffneLeer(const Oeffnung&)
 {
     return {std::make_unique<SimAdapterPort>(), nullptr};
 }
 
-Anschluss oeffneParport(const std::string& rest, Uhr&, Systemaufrufe& system)
+Anschluss oeffneParport(const Oeffnung& o)
 {
-    return {std::make_unique<PpdevPort>(system, rest), nullptr};
+    return {std::make_unique<PpdevPort>(o.system, o.rest), nullptr};
 }
 
-Anschluss oeffneIoport(const std::string& rest, Uhr&, Systemaufrufe& system)
+Anschluss oeffneIoport(const Oeffnung& o)
 {
-    return {std::make_unique<RohPort>(system, portadresse("ioport:" + rest, rest)), nullptr};
+    return {std::make_unique<RohPort>(o.system, portadresse("ioport:" + o.rest, o.rest)), nullptr};
 }
 
-Anschluss oeffneI2c(const std::string& rest, Uhr& uhr, Systemaufrufe& system)
+Anschluss oeffneI2c(const Oeffnung& o)
 {
-    return {nullptr, std::make_unique<I2cDevMaster>(system, rest, uhr)};
+    return {nullptr, std::make_unique<I2cDevMaster>(o.system, o.rest, o.uhr)};
 }
+
+// Where a kernel adapter's clock is set, for the refusal of --takt.
+const char* const KernelTakt =
+    "den Takt eines I2C-Adapters des Kernels legt das System fest: die Option des Treibers (etwa "
+    "i2c-tiny-usb, cp2112) oder auf Einplatinenrechnern clock-frequency im Device Tree";
 
 }  // namespace
 
@@ -60,13 +65,15 @@ const std::vector<Geraeteart>& geraetearten()
 {
     using R = Geraeteart::Rest;
     static const std::vector<Geraeteart> arten = {
-        {"sim", R::Noetig, "sim:DATEI", "simuliertes EEPROM, sein Inhalt in DATEI", false, true, nullptr, oeffneSim},
-        {"none", R::Keiner, "none", "Adapter ohne EEPROM", false, true, nullptr, oeffneLeer},
+        {"sim", R::Noetig, "sim:DATEI", "simuliertes EEPROM, sein Inhalt in DATEI", false, true, nullptr, nullptr,
+         nullptr, oeffneSim},
+        {"none", R::Keiner, "none", "Adapter ohne EEPROM", false, true, nullptr, nullptr, nullptr, oeffneLeer},
         {"parport", R::Noetig, "parport:/dev/parportN", "Adapter am Parallelport über den Kernel", true, true, nullptr,
-         oeffneParport},
-        {"ioport", R::Noetig, "ioport:0x378", "Adapter am Parallelport über direkten Portzugriff", true, true,
-         pruefeIoport, oeffneIoport},
-        {"i2c", R::Noetig, "i2c:/dev/i2c-N", "I2C-Adapter des Kernels", true, false, nullptr, oeffneI2c},
+         nullptr, nullptr, oeffneParport},
+        {"ioport", R::Noetig, "ioport:0x378", "Adapter am Parallelport über direkten Portzugriff", true, true, nullptr,
+         nullptr, pruefeIoport, oeffneIoport},
+        {"i2c", R::Noetig, "i2c:/dev/i2c-N", "I2C-Adapter des Kernels", true, false, nullptr, KernelTakt, nullptr,
+         oeffneI2c},
     };
     return arten;
 }

@@ -20,6 +20,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a backend gets to open a device: the text after the ':', the clock,
+// the kernel calls, and the bus clock asked for ("" for the default).
+struct Oeffnung {
+    const std::string& rest;
+    Uhr& uhr;
+    Systemaufrufe& system;
+    const std::string& takt;
+};
+
 // What a backend opens: the parallel port's registers, for the software
 // master to drive, or a master that speaks whole messages itself.
 struct Anschluss {
@@ -37,11 +46,15 @@ struct Geraeteart {
     const char* form;          // how to write it, e.g. "parport:/dev/parportN"
     const char* beschreibung;  // what it is, German
     bool echteHardware;        // false: it needs nothing outside the program
-    bool hatLeitungen;         // driven bit by bit: a bus trace is possible
+    bool hatLeitungen;         // driven bit by bit: a bus trace and the software master's clocks
+    // The --takt values a message-level master takes itself, e.g. "20k 100k";
+    // null where the bus clock can't be chosen (then taktHinweis says why).
+    const char* takte;
+    const char* taktHinweis;
     // Checks the text after the ':' at parse time; throws GeraeteFehler. May be null.
     void (*pruefeRest)(const std::string& text, const std::string& rest);
     // Throws GeraeteFehler naming the device, the reason and the fix.
-    Anschluss (*oeffne)(const std::string& rest, Uhr& uhr, Systemaufrufe& system);
+    Anschluss (*oeffne)(const Oeffnung& oeffnung);
 };
 
 // Every kind, in the order help texts list them.

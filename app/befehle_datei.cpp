@@ -1,6 +1,8 @@
 // The two file commands of the window: load a relay list and save the list.
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <optional>
 
 #include "befehlslauf.h"
@@ -8,13 +10,28 @@
 #include "image/iofehler.h"
 #include "image/laden.h"
 #include "image/speichern.h"
+#include "modaldialog.h"
 #include "sanduhr.h"
 
 namespace {
 
-QString gewaehlteDatei(QFileDialog& dialog)
+// Opens the dialog in the folder of `datei` with `name` in the name field,
+// selected so that typing replaces it; a reused dialog would otherwise show
+// the last name typed, with the cursor after it.
+void bereiteVor(QFileDialog& dialog, const QString& datei, const QString& name)
 {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!datei.isEmpty())
+        dialog.setDirectory(QFileInfo(datei).absolutePath());
+    dialog.selectFile(name);
+    if (auto* feld = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        feld->setText(name);
+        feld->selectAll();
+    }
+}
+
+QString gewaehlteDatei(QFileDialog& dialog, QWidget& fenster)
+{
+    if (fuehreModalAus(dialog, fenster) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -48,10 +65,12 @@ void TFrmMain::LeseDateiDirClick()
     if (befehlLaeuft())
         return;
     Lauf lauf(*this, Befehl::Laden);
-    const QString gewaehlt = gewaehlteDatei(*OpenDialog1);
+    bereiteVor(*OpenDialog1, listenDatei_, QFileInfo(listenDatei_).fileName());
+    const QString gewaehlt = gewaehlteDatei(*OpenDialog1, *this);
     if (gewaehlt.isEmpty())
         return;
     Dateiname = gewaehlt;
+    listenDatei_ = gewaehlt;
     setzeStatus(Dateiname);
     DateiinSG(Dateiname);
 }
@@ -83,7 +102,8 @@ void TFrmMain::DateispeichernalsClick()
     if (befehlLaeuft())
         return;
     Lauf lauf(*this, Befehl::Speichern);
-    const QString gewaehlt = gewaehlteDatei(*FSave);
+    bereiteVor(*FSave, listenDatei_, QString());
+    const QString gewaehlt = gewaehlteDatei(*FSave, *this);
     if (gewaehlt.isEmpty())
         return;
 
@@ -94,7 +114,8 @@ void TFrmMain::DateispeichernalsClick()
 
     Sanduhr sanduhr;
     try {
-        varnok::speichereRelaisliste(dateien_, QFile::encodeName(gewaehlt).toStdString(), zeilen);
+        listenDatei_ = QFile::decodeName(
+            varnok::speichereRelaisliste(dateien_, QFile::encodeName(gewaehlt).toStdString(), zeilen).c_str());
     } catch (const varnok::IoFehler& e) {
         sanduhr.beende();
         zeigeIoFehler(e.code());

@@ -42,7 +42,8 @@ void TFrmMain::uebertrageBild(bool schnell)
     Sanduhr sanduhr;
 
     QString fehler;
-    Fortschrittsanzeige anzeige(*this);
+    // The fast transfer reads, writes and verifies: three runs over the same bytes.
+    Fortschrittsanzeige anzeige(*this, schnell ? 3 : 1);
     try {
         if (schnell)
             varnok::uebertrageSchnell(*eeprom_, *Puffer_, m, anzeige);
@@ -64,8 +65,11 @@ void TFrmMain::uebertrageBild(bool schnell)
     sanduhr.beende();
     BT_OK->setEnabled(true);
     MN_Datei->setEnabled(true);
-    if (!fehler.isEmpty())
+    if (!fehler.isEmpty()) {
+        // Retrying after fixing the cable is one click.
+        BT_Move->setEnabled(true);
         zeigeFehler(fehler);
+    }
 }
 
 void TFrmMain::zeigeListe(const std::vector<std::string>& zeilen)

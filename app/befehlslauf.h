@@ -4,42 +4,67 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 
 #include "hauptunit.h"
 #include "eeprom/fortschritt.h"
 
 // Marks a command as running for as long as it lives, so that no second file
 // or bus command starts from inside its message processing. A close that came
-// in meanwhile is carried out when it ends.
+// in meanwhile is carried out when it ends. The control that had the focus
+// gets it back if it is still enabled (after a failed transfer, "Übertrage").
 class TFrmMain::Lauf
 {
 public:
-    Lauf(TFrmMain& fenster, Befehl befehl) : fenster_(fenster) { fenster_.befehl_ = befehl; }
+    Lauf(TFrmMain& fenster, Befehl befehl) : fenster_(fenster), fokus_(fenster.focusWidget())
+    {
+        fenster_.befehl_ = befehl;
+    }
     ~Lauf()
     {
         fenster_.befehl_ = Befehl::Keiner;
         if (fenster_.schliessenDanach_)
             QMetaObject::invokeMethod(&fenster_, &QWidget::close, Qt::QueuedConnection);
+        else if (fokus_ && fokus_->isEnabled() && fokus_->isVisible())
+            fokus_->setFocus(Qt::OtherFocusReason);
     }
     Lauf(const Lauf&) = delete;
     Lauf& operator=(const Lauf&) = delete;
 
 private:
     TFrmMain& fenster_;
+    QPointer<QWidget> fokus_;
 };
 
-// Progress of a bus command on the status line and the progress bar.
+// Progress of a bus command on the status line and the progress bar. A
+// command of `laeufe` runs over the same bytes (the fast transfer reads,
+// writes, then checks) fills the bar once from start to end; each run begins
+// with maximum().
+// Once the user asked to close, the status line keeps saying so.
 class TFrmMain::Fortschrittsanzeige final : public varnok::Fortschritt
 {
 public:
-    explicit Fortschrittsanzeige(TFrmMain& fenster) : fenster_(fenster) {}
+    explicit Fortschrittsanzeige(TFrmMain& fenster, int laeufe = 1) : fenster_(fenster), laeufe_(laeufe) {}
 
-    void maximum(int n) override { fenster_.PBar->setMaximum(n); }
-    void status(const std::string& text) override { fenster_.setzeStatus(QString::fromStdString(text)); }
-    void position(int n) override { fenster_.PBar->setValue(n); }
+    void maximum(int n) override
+    {
+        ++lauf_;
+        laenge_ = n + 1;
+        fenster_.PBar->setMaximum(laeufe_ * laenge_ - 1);
+    }
+    void status(const std::string& text) override
+    {
+        if (!fenster_.schliessenDanach_)
+            fenster_.setzeStatus(QString::fromStdString(text));
+    }
+    void position(int n) override { fenster_.PBar->setValue(std::max(lauf_, 0) * laenge_ + n); }
     void verarbeiteNachrichten() override { fenster_.verarbeiteNachrichten(); }
 
 private:
     TFrmMain& fenster_;
+    int laeufe_;
+    int lauf_ = -1;
+    int laenge_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "adapter/geraet.h"
+#include "bus/takt.h"
 
 // The options both programs share for choosing the device, and opening it.
 class Geraetewahl
@@ -21,12 +22,11 @@ public:
     struct Ergebnis {
         std::unique_ptr<varnok::Geraet> geraet;  // null when it could not be opened
         QString fehler;                          // why not, for the user
-        bool schwer = false;                     // the program can't sensibly go on
     };
 
-    // A --device that does not parse, a simulator file or a trace file that
-    // can't be used: `schwer`. Real hardware that can't be opened: not, so
-    // the window still starts and says why.
+    // A --device that does not parse, or a device or trace file that can't
+    // be used: no device, and `fehler` says why. What then is the caller's
+    // choice: the window goes on with lists only, varnok-cli fails.
     Ergebnis oeffne(const QCommandLineParser& parser, const UhrFabrik& uhr) const;
 
 private:
@@ -34,8 +34,10 @@ private:
                                QStringLiteral("Das Gerät: %1. Vorgabe: %2.")
                                    .arg(QString::fromStdString(varnok::geraeteartenListe()),
                                         QLatin1String(StandardGeraet)),
-                               QStringLiteral("DEVICE"), QLatin1String(StandardGeraet)};
+                               QStringLiteral("GERÄT"), QLatin1String(StandardGeraet)};
     QCommandLineOption trace_{QStringLiteral("trace"),
                               QStringLiteral("Zeichnet den Bus als VCD-Datei auf (für PulseView oder GTKWave)."),
-                              QStringLiteral("FILE.vcd")};
+                              QStringLiteral("DATEI.vcd")};
+    static QString taktHilfe();
+    QCommandLineOption takt_{QStringLiteral("takt"), taktHilfe(), QStringLiteral("TAKT")};
 };

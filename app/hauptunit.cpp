@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QIcon>
-#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -14,11 +14,15 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 #include <exception>
 
 #include "eeprom/eeprom.h"
 #include "image/iofehler.h"
 #include "info/info.h"
+#include "modaldialog.h"
+#include "statuszeile.h"
 
 namespace {
 
@@ -48,6 +52,20 @@ QIcon knopfBild(const QStyle& stil, QStyle::StandardPixmap wunsch, QStyle::Stand
     return bild.isNull() ? stil.standardIcon(ersatz) : bild;
 }
 
+// Qt's own dialog, so that tests and every desktop get the same behaviour;
+// wide enough that size, type and date show in full.
+void richteDateidialogEin(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.resize(680, 420);
+    if (auto* liste = dialog.findChild<QTreeView*>()) {
+        QHeaderView* kopf = liste->header();
+        kopf->setStretchLastSection(false);
+        kopf->setSectionResizeMode(QHeaderView::ResizeToContents);
+        kopf->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
 }  // namespace
 
 TFrmMain::TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, varnok::Dateischicht& dateien,
@@ -68,8 +86,9 @@ TFrmMain::TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, varnok::Dateis
     erzeugeSteuerelemente();
     erzeugeDialoge();
 
-    // Client size that gives the classic 316 × 342 outer size with a usual frame.
-    resize(308, 315);
+    // Client size that gives the classic 316 × 342 outer size with a usual
+    // frame; a status line that needs more than 19 pixels adds its surplus.
+    resize(308, 315 + statusHoehe_ - 19);
     if (const QScreen* bildschirm = QApplication::primaryScreen())
         move(bildschirm->availableGeometry().center() - QPoint(316 / 2, 342 / 2));
 }
@@ -107,7 +126,11 @@ void TFrmMain::erzeugeSteuerelemente()
     LB->setGeometry(0, 8, 289, 196);
     LB->setFont(listenSchrift());
     LB->setUniformItemSizes(true);
-    LB->setStyleSheet(QStringLiteral("QListWidget::item { height: 16px; padding: 0px; }"));
+    // The frame shows the focus, also while the list is empty; both frames
+    // take the same room, so the items do not move.
+    LB->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid palette(mid); padding: 1px; }"
+                                     "QListWidget:focus { border: 2px solid palette(highlight); padding: 0px; }"
+                                     "QListWidget::item { height: 16px; padding: 0px; }"));
 
     BT_Move = new QPushButton(knopfBild(*style(), QStyle::SP_DialogIgnoreButton, QStyle::SP_ArrowForward),
                               QStringLiteral("Übertrage"), flaeche_);
@@ -130,12 +153,14 @@ void TFrmMain::erzeugeSteuerelemente()
     PBar->setTextVisible(false);
     PBar->hide();
 
-    statusPanel_ = new QLabel(this);
+    statusPanel_ = new Statuszeile(this);
     statusPanel_->setObjectName(QStringLiteral("StatusBar1Panel0"));
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar()->setFixedHeight(19);
     statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(statusPanel_, 1);
+    // As high as the font needs, 19 pixels at least.
+    statusHoehe_ = std::max(19, statusBar()->sizeHint().height());
+    statusBar()->setFixedHeight(statusHoehe_);
 
     setTabOrder(BT_OK, BT_Move);
     setTabOrder(BT_Move, LB);
@@ -144,10 +169,9 @@ void TFrmMain::erzeugeSteuerelemente()
 
 void TFrmMain::erzeugeDialoge()
 {
-    // Qt's own dialogs, so that tests and every desktop get the same behaviour.
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    richteDateidialogEin(*OpenDialog1);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
     // Linux names are case-sensitive; show .csv in any letter case, but not
@@ -157,7 +181,7 @@ void TFrmMain::erzeugeDialoge()
 
     FSave = new QFileDialog(this);
     FSave->setObjectName(QStringLiteral("FSave"));
-    FSave->setOption(QFileDialog::DontUseNativeDialog);
+    richteDateidialogEin(*FSave);
     FSave->setOption(QFileDialog::DontConfirmOverwrite);
     FSave->setAcceptMode(QFileDialog::AcceptSave);
     FSave->setFileMode(QFileDialog::AnyFile);
@@ -226,8 +250,10 @@ void TFrmMain::Exit1Click()
 
 void TFrmMain::Info1Click()
 {
-    if (aboutBox_)
-        aboutBox_->exec();
+    if (!aboutBox_)
+        return;
+    macheFestUndMittig(*aboutBox_, *this);
+    fuehreModalAus(*aboutBox_, *this);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* ereignis)
@@ -235,10 +261,23 @@ void TFrmMain::closeEvent(QCloseEvent* ereignis)
     // A running command finishes first; the program ends right after it.
     if (befehlLaeuft()) {
         schliessenDanach_ = true;
+        setzeStatus(beendenHinweis());
         ereignis->ignore();
         return;
     }
     ereignis->accept();
+}
+
+QString TFrmMain::beendenHinweis() const
+{
+    switch (befehl_) {
+    case Befehl::Laden: return QStringLiteral("Wird nach dem Laden beendet …");
+    case Befehl::Speichern: return QStringLiteral("Wird nach dem Speichern beendet …");
+    case Befehl::Uebertragen: return QStringLiteral("Wird nach der Übertragung beendet …");
+    case Befehl::Auslesen: return QStringLiteral("Wird nach dem Auslesen beendet …");
+    case Befehl::Keiner: break;
+    }
+    return {};
 }
 
 QString TFrmMain::statusText() const
@@ -258,18 +297,21 @@ void TFrmMain::verarbeiteNachrichten()
 
 void TFrmMain::zeigeFehler(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), text, QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    zeigeMeldung(QStringLiteral("Fehler"), text);
 }
 
 void TFrmMain::zeigeIoFehler(int code)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Varnok"),
-                    QString::fromStdString(varnok::ioFehlerText(code)), QMessageBox::Ok);
+    zeigeMeldung(QStringLiteral("Varnok"), QString::fromStdString(varnok::ioFehlerText(code)));
+}
+
+void TFrmMain::zeigeMeldung(const QString& titel, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, titel, text, QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
-    box.exec();
+    box.setDefaultButton(QMessageBox::Ok);
+    macheFestUndMittig(box, *this);
+    fuehreModalAus(box, *this);
 }
 
 bool TFrmMain::geraetBereit()

@@ -8,11 +8,11 @@
 
 class QAction;
 class QFileDialog;
-class QLabel;
 class QListWidget;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class Statuszeile;
 class TAboutBox;
 
 namespace varnok {
@@ -53,6 +53,7 @@ public:
     QFileDialog* FSave = nullptr;
 
     QString statusText() const;
+    Statuszeile* statuszeile() const { return statusPanel_; }
     const varnok::Puffer& puffer() const { return *Puffer_; }
     bool befehlLaeuft() const { return befehl_ != Befehl::Keiner; }
 
@@ -91,6 +92,8 @@ private:
     bool geraetBereit();
     void bringeBusInRuhe();
     void DateiinSG(const QString& name);
+    void zeigeMeldung(const QString& titel, const QString& text);
+    QString beendenHinweis() const;
     void uebertrageBild(bool schnell);
     void zeigeListe(const std::vector<std::string>& zeilen);
 
@@ -100,7 +103,9 @@ private:
     varnok::Dateischicht& dateien_;
     std::unique_ptr<varnok::Puffer> Puffer_;
     QString Dateiname;
-    QLabel* statusPanel_ = nullptr;
+    QString listenDatei_;  // the list last loaded or saved: where the file dialogs open
+    Statuszeile* statusPanel_ = nullptr;
+    int statusHoehe_ = 19;
     QWidget* flaeche_ = nullptr;
     bool gestartet_ = false;
     bool schliessenDanach_ = false;

@@ -329,8 +329,9 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
                       QStringLiteral("write: seitenweise schreiben, nur die geänderten Seiten, und danach prüfen.")});
     parser.addOption({QStringLiteral("all"),
                       QStringLiteral("write --fast: jede Seite schreiben, auch unveränderte.")});
-    parser.addPositionalArgument(QStringLiteral("befehl"),
-                                 QStringLiteral("check, write, read, dump, verify oder diff"));
+    parser.addPositionalArgument(QStringLiteral("BEFEHL"),
+                                 QStringLiteral("check, write, read, dump, verify oder diff, wie unter „Befehle“"),
+                                 QStringLiteral("BEFEHL [LISTE]"));
 
     if (!parser.parse(argumente)) {
         umgebung.fehler << parser.errorText().toStdString() << "\n";

@@ -1,19 +1,24 @@
 // The program entry of the window.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QMessageBox>
-#include <QTimer>
+#include <QLocale>
 #include <QTranslator>
-#include <cstdio>
 
-#include "geraetewahl.h"
-#include "hauptunit.h"
+#include "fensterstart.h"
 #include "image/echtedateischicht.h"
 #include "info/info.h"
 
 namespace {
+
+// German formats throughout, before Qt reads the locale: QLocale() follows the
+// default, but the file dialogs take sizes and dates from the system locale,
+// which Qt reads from the environment.
+void setzeDeutscheFormate()
+{
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
 
 // Qt's own German texts, so that file dialogs and message-box buttons match.
 void ladeQtUebersetzung(QApplication& app, QTranslator& uebersetzung)
@@ -23,39 +28,31 @@ void ladeQtUebersetzung(QApplication& app, QTranslator& uebersetzung)
         app.installTranslator(&uebersetzung);
 }
 
+// The scalable icon blurs at 16 pixels; that size has a drawing of its own.
+QIcon programmSymbol()
+{
+    QIcon symbol(QStringLiteral(":/varnok.svg"));
+    symbol.addPixmap(QIcon(QStringLiteral(":/varnok-16.svg")).pixmap(16, 16));
+    return symbol;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    setzeDeutscheFormate();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnok"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnok.svg")));
+    QApplication::setWindowIcon(programmSymbol());
     QTranslator uebersetzung;
     ladeQtUebersetzung(app, uebersetzung);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Varnok überträgt die Relaisliste in das serielle EEPROM."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    Geraetewahl wahl;
-    wahl.fuegeHinzu(parser);
-    parser.process(app);
-
-    auto geoeffnet = wahl.oeffne(parser, [] { return std::make_unique<varnok::SteadyUhr>(); });
-    if (geoeffnet.schwer) {
-        std::fprintf(stderr, "varnok: %s\n", geoeffnet.fehler.toLocal8Bit().constData());
-        return 1;
-    }
-
     varnok::EchteDateischicht dateien;
-    TFrmMain FrmMain(geoeffnet.geraet ? &geoeffnet.geraet->eeprom() : nullptr, geoeffnet.fehler, dateien);
+    Fensterstart start;
+    if (!start.starte(QApplication::arguments(), [] { return std::make_unique<varnok::SteadyUhr>(); }, dateien))
+        return 1;
     TAboutBox AboutBox;
-    FrmMain.setzeAboutBox(&AboutBox);
-    FrmMain.show();
-    if (!geoeffnet.geraet) {
-        // The device is missing, but lists can still be loaded and saved.
-        QTimer::singleShot(0, &FrmMain, [&] { FrmMain.zeigeFehler(geoeffnet.fehler); });
-    }
+    start.fenster->setzeAboutBox(&AboutBox);
     return QApplication::exec();
 }

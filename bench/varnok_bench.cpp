@@ -1,5 +1,7 @@
 // Times the bus commands on the simulated EEPROM with real pacing at
-// standard mode (100 kHz) and compares them with what the bus allows.
+// standard mode (100 kHz) and compares them with what the bus allows; the
+// fast transfer of changed pages against that of every page at each clock
+// the software master offers.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -23,11 +25,11 @@ using namespace varnok;
 using Sekunden = std::chrono::duration<double>;
 
 // The bus limit at 100 kHz: 10 µs a clock.
-constexpr double Takt = 10e-6;
+constexpr double Periode = 10e-6;
 // A whole-device read: 9 clocks a byte.
-constexpr double LeseGrenze = EepromGroesse * 9 * Takt;
+constexpr double LeseGrenze = EepromGroesse * 9 * Periode;
 // A page write: start, three bytes of address and 64 data bytes, 9 clocks each, then the 5 ms cycle.
-double seitenGrenze(int seiten) { return seiten * ((3 + 64) * 9 * Takt + 5e-3); }
+double seitenGrenze(int seiten) { return seiten * ((3 + 64) * 9 * Periode + 5e-3); }
 
 std::unique_ptr<Puffer> listenBild(int m)
 {
@@ -49,7 +51,8 @@ QByteArray mitListe(const Puffer& bild, int m)
 
 class Messung {
 public:
-    explicit Messung(const QString& ordner) : ordner_(ordner) {}
+    // At the bus clock named `takt` ("100k"); empty for the default.
+    explicit Messung(const QString& ordner, std::string takt = {}) : ordner_(ordner), takt_(std::move(takt)) {}
 
     // Runs the command `laeufe` times, each on a device holding `vorher`
     // (erased when empty), and reports the median.
@@ -81,7 +84,7 @@ private:
             if (!f.open(QIODevice::WriteOnly) || f.write(vorher) != vorher.size())
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(datei));
         }
-        auto geraet = Geraet::oeffne(Geraeteangabe::lies("sim:" + datei.toStdString()), QString(),
+        auto geraet = Geraet::oeffne(Geraeteangabe::lies("sim:" + datei.toStdString()), {QString(), takt_},
                                      std::make_unique<SteadyUhr>());
         const auto start = std::chrono::steady_clock::now();
         befehl(geraet->eeprom());
@@ -89,23 +92,25 @@ private:
     }
 
     QString ordner_;
+    std::string takt_;
 };
 
 // Changed pages only against today's fast transfer of every page, side by
 // side, and the goals for them.
-void vergleicheGeaenderteSeiten(Messung& messung, const Puffer& liste, int m)
+void vergleicheGeaenderteSeiten(const QString& ordner, const Takt& takt, const Puffer& liste, int m)
 {
+    Messung messung(ordner, takt.name);
     StillerFortschritt still;
     const int bytes = uebertragungsLaenge(m);
     const QByteArray geschrieben = mitListe(liste, m);
     auto einerAnders = std::make_unique<Puffer>(liste);
     kodiereSatz(*einerAnders, m / 2, normalisiereKennung("DB0NEU"), normalisiereBeschreibung("Relais neu"));
 
-    std::printf("\nChanged pages only, %d entries:\n", m);
+    std::printf("\nChanged pages only, %d entries, bus clock %s:\n", m, takt.name);
     const double lesen = messung.zeit("read of the list's part", bytes, [&](Eeprom& e) {
         auto geraet = std::make_unique<Puffer>();
         e.leseBereich(0, geraet->data(), static_cast<std::size_t>(bytes), still);
-    }, bytes * 9 * Takt, 3);
+    }, 0, 3);
     const auto schnell = [&](const Puffer& bild, Seitenwahl wahl) {
         return [&bild, wahl, m, &still](Eeprom& e) { uebertrageSchnell(e, bild, m, still, wahl); };
     };
@@ -117,10 +122,10 @@ void vergleicheGeaenderteSeiten(Messung& messung, const Puffer& liste, int m)
     const double einer = messung.zeit("changed pages, one entry changed", bytes,
                                       schnell(*einerAnders, Seitenwahl::Geaenderte), 0, 3, geschrieben);
 
-    std::printf("  nothing changed / read:             %.3f  (goal <= 1.10)\n", gleich / lesen);
-    std::printf("  one entry changed - 1.1 x read:     %+.3f s  (goal <= 0.100 s)\n", einer - 1.1 * lesen);
-    std::printf("  one entry changed - nothing changed: %+.3f s\n", einer - gleich);
-    std::printf("  erased device / today:               %.3f  (goal <= 1.35)\n", geloescht / heute);
+    std::printf("  nothing changed / read               %7.3f    (goal <= 1.10)\n", gleich / lesen);
+    std::printf("  one entry changed - 1.1 x read       %+7.3f s  (goal <= +0.100 s)\n", einer - 1.1 * lesen);
+    std::printf("  one entry changed - nothing changed  %+7.3f s\n", einer - gleich);
+    std::printf("  erased device / today                %7.3f    (goal <= 1.35)\n", geloescht / heute);
     std::fflush(stdout);
 }
 
@@ -147,8 +152,9 @@ int main(int argc, char* argv[])
                  [&](Eeprom& e) { schreibeSeitenweise(e, *volleListe, alle, still); }, seitenGrenze(seiten), 3);
     messung.zeit("fast write + verify, 1259 entries", uebertragungsLaenge(alle),
                  [&](Eeprom& e) { uebertrageSchnell(e, *volleListe, alle, still, Seitenwahl::Alle); },
-                 seitenGrenze(seiten) + uebertragungsLaenge(alle) * 9 * Takt, 3);
-    vergleicheGeaenderteSeiten(messung, *volleListe, alle);
+                 seitenGrenze(seiten) + uebertragungsLaenge(alle) * 9 * Periode, 3);
+    for (const Takt& takt : bitTakte())
+        vergleicheGeaenderteSeiten(ordner.path(), takt, *volleListe, alle);
 
     std::printf("\n");
     for (int m : {10, 100}) {

@@ -5,6 +5,7 @@
 
 #include "busbeobachter.h"
 #include "leitungen.h"
+#include "takt.h"
 #include "uhr.h"
 
 namespace varnok {
@@ -16,7 +17,10 @@ public:
     // Standard-mode minimum SCL low time; above the minimum high time.
     static constexpr std::chrono::nanoseconds WarteDauer{4700};
 
-    I2c(Zweidraht& leitungen, Uhr& uhr) : leitungen_(leitungen), uhr_(uhr) {}
+    I2c(Zweidraht& leitungen, Uhr& uhr, const Takt& takt = standardTakt())
+        : leitungen_(leitungen), uhr_(uhr), takt_(takt)
+    {
+    }
 
     void setzeBeobachter(BusBeobachter* beobachter) { beobachter_ = beobachter; }
     Zweidraht& leitungen() { return leitungen_; }
@@ -49,6 +53,7 @@ private:
 
     Zweidraht& leitungen_;
     Uhr& uhr_;
+    Takt takt_;
     BusBeobachter* beobachter_ = nullptr;
     Leitungen gesetzt_;              // what the master drives
     std::int64_t letzteFlanke_ = 0;  // when that last changed

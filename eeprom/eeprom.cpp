@@ -80,8 +80,9 @@ void Eeprom::warteAufQuittung(std::uint16_t adresse)
             return;
         if (letzter)
             throw BusFehler(KeineAntwort);
+        // The pause counts as asked, however long the process really slept.
+        gefragt += uhr.nanos() - vorher + std::chrono::nanoseconds(PollPause).count();
         uhr.warte(PollPause);
-        gefragt += uhr.nanos() - vorher;
     }
 }
 

@@ -52,7 +52,7 @@ std::optional<int> ersteAbweichung(Eeprom& eeprom, const Puffer& bild, int m, Fo
     const int letzte = letzteAdresse(m);
     eeprom.pruefeAdapter();
     auto geraet = std::make_unique<Puffer>();
-    return pruefeSeiten(eeprom, bild, seitenBis(letzte), *geraet, fortschritt);
+    return pruefeSeiten(eeprom, bild, seitenBis(letzte), letzte, *geraet, fortschritt);
 }
 
 void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt)
@@ -60,7 +60,7 @@ void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt&
     const int letzte = letzteAdresse(m);
     mitSicherung(eeprom, [&] {
         eeprom.pruefeAdapter();
-        schreibeSeiten(eeprom, bild, seitenBis(letzte), fortschritt);
+        schreibeSeiten(eeprom, bild, seitenBis(letzte), letzte, fortschritt);
     });
 }
 
@@ -74,9 +74,9 @@ void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& f
         eeprom.pruefeAdapter();
         seiten = wahl == Seitenwahl::Alle ? seitenBis(letzte)
                                           : abweichendeSeiten(eeprom, bild, letzte, *geraet, fortschritt);
-        schreibeSeiten(eeprom, bild, seiten, fortschritt);
+        schreibeSeiten(eeprom, bild, seiten, letzte, fortschritt);
     });
-    if (const auto abweichung = pruefeSeiten(eeprom, bild, seiten, *geraet, fortschritt))
+    if (const auto abweichung = pruefeSeiten(eeprom, bild, seiten, letzte, *geraet, fortschritt))
         throw Abweichung(*abweichung, eintraegeBis(*geraet, bild, m));
 }
 

@@ -43,8 +43,11 @@ std::optional<int> ersteAbweichung(Eeprom& eeprom, const Puffer& bild, int m, Fo
 // The page writes of every page alone, without the verify. Throws BusFehler.
 void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt);
 
-// Page writes, then the verify of the pages written. Throws BusFehler, and
-// Abweichung when the verify finds a difference.
+// Page writes, then the verify of the pages written. Changed pages first
+// read the device. Progress: up to three runs over the addresses 0 .. 26·(m+1),
+// each started with maximum() (reading, writing, verifying); those with
+// nothing to do are left out. Throws BusFehler, and Abweichung when the
+// verify finds a difference.
 void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt,
                        Seitenwahl wahl = Seitenwahl::Geaenderte);
 

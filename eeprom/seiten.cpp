@@ -14,18 +14,14 @@ namespace {
 constexpr std::size_t LaengsterLauf = 16;
 
 // Reports the reads of one step: the status line at every hundredth address
-// passed, the progress bar counted on from where each read starts.
+// passed, the progress bar at the address read.
 class Leseanzeige final : public Fortschritt {
 public:
     using Text = std::string (*)(int);
     Leseanzeige(Fortschritt& aussen, Text text) : aussen_(aussen), text_(text) {}
 
-    // The next read starts at `adresse`; its first byte is progress `stand`.
-    void beginne(int adresse, int stand)
-    {
-        adresse_ = adresse;
-        stand_ = stand;
-    }
+    // The next read starts at `adresse`.
+    void beginne(int adresse) { adresse_ = adresse; }
     void maximum(int n) override { aussen_.maximum(n); }
     void status(const std::string& text) override { aussen_.status(text); }
     void position(int n) override
@@ -35,7 +31,7 @@ public:
             aussen_.status(text_(a / 100 * 100));
             naechsterStatus_ = (a / 100 + 1) * 100;
         }
-        aussen_.position(stand_ + n);
+        aussen_.position(a);
     }
     void verarbeiteNachrichten() override { aussen_.verarbeiteNachrichten(); }
 
@@ -43,7 +39,6 @@ private:
     Fortschritt& aussen_;
     Text text_;
     int adresse_ = 0;
-    int stand_ = 0;
     int naechsterStatus_ = 0;
 };
 
@@ -52,9 +47,9 @@ bool gleich(const Puffer& geraet, const Puffer& bild, int ab, int ende)
     return std::equal(geraet.begin() + ab, geraet.begin() + ende, bild.begin() + ab);
 }
 
-void lies(Eeprom& eeprom, Puffer& geraet, int ab, int ende, Leseanzeige& anzeige, int stand)
+void lies(Eeprom& eeprom, Puffer& geraet, int ab, int ende, Leseanzeige& anzeige)
 {
-    anzeige.beginne(ab, stand);
+    anzeige.beginne(ab);
     eeprom.leseBereich(static_cast<std::uint16_t>(ab), &geraet[static_cast<std::size_t>(ab)],
                        static_cast<std::size_t>(ende - ab), anzeige);
 }
@@ -84,7 +79,7 @@ std::vector<Seite> abweichendeSeiten(Eeprom& eeprom, const Puffer& bild, int let
     for (std::size_t i = 0; i < seiten.size();) {
         if (proben) {
             const Seite& s = seiten[i];
-            lies(eeprom, geraet, s.ab, s.ab + 1, anzeige, s.ab);
+            lies(eeprom, geraet, s.ab, s.ab + 1, anzeige);
             if (!gleich(geraet, bild, s.ab, s.ab + 1)) {
                 abweichend.push_back(s);
                 ++i;
@@ -95,7 +90,7 @@ std::vector<Seite> abweichendeSeiten(Eeprom& eeprom, const Puffer& bild, int let
         }
         const std::size_t n = std::min(lauf, seiten.size() - i);
         const int ab = seiten[i].ab;
-        lies(eeprom, geraet, ab, seiten[i + n - 1].ende, anzeige, ab);
+        lies(eeprom, geraet, ab, seiten[i + n - 1].ende, anzeige);
         for (std::size_t k = i; k < i + n; ++k) {
             proben = !gleich(geraet, bild, seiten[k].ab, seiten[k].ende);
             if (proben)
@@ -107,39 +102,35 @@ std::vector<Seite> abweichendeSeiten(Eeprom& eeprom, const Puffer& bild, int let
     return abweichend;
 }
 
-void schreibeSeiten(Eeprom& eeprom, const Puffer& bild, const std::vector<Seite>& seiten, Fortschritt& fortschritt)
+void schreibeSeiten(Eeprom& eeprom, const Puffer& bild, const std::vector<Seite>& seiten, int letzte,
+                    Fortschritt& fortschritt)
 {
     const int n = static_cast<int>(seiten.size());
     if (n == 0)
         return;
-    fortschritt.maximum(n);
+    fortschritt.maximum(letzte);
     for (int i = 0; i < n; ++i) {
         const Seite& s = seiten[static_cast<std::size_t>(i)];
         fortschritt.status(statusSeite(i + 1, n));
         fortschritt.verarbeiteNachrichten();
         eeprom.schreibeSeite(static_cast<std::uint16_t>(s.ab), &bild[static_cast<std::size_t>(s.ab)],
                              static_cast<std::size_t>(s.ende - s.ab));
-        fortschritt.position(i + 1);
+        fortschritt.position(s.ende - 1);
     }
 }
 
-std::optional<int> pruefeSeiten(Eeprom& eeprom, const Puffer& bild, const std::vector<Seite>& seiten, Puffer& geraet,
-                                Fortschritt& fortschritt)
+std::optional<int> pruefeSeiten(Eeprom& eeprom, const Puffer& bild, const std::vector<Seite>& seiten, int letzte,
+                                Puffer& geraet, Fortschritt& fortschritt)
 {
     if (seiten.empty())
         return std::nullopt;
-    int bytes = 0;
-    for (const Seite& s : seiten)
-        bytes += s.ende - s.ab;
     Leseanzeige anzeige(fortschritt, statusPruefen);
-    anzeige.maximum(bytes - 1);
-    int stand = 0;
+    anzeige.maximum(letzte);
     for (std::size_t i = 0; i < seiten.size();) {
         std::size_t j = i + 1;
         while (j < seiten.size() && seiten[j].ab == seiten[j - 1].ende)
             ++j;
-        lies(eeprom, geraet, seiten[i].ab, seiten[j - 1].ende, anzeige, stand);
-        stand += seiten[j - 1].ende - seiten[i].ab;
+        lies(eeprom, geraet, seiten[i].ab, seiten[j - 1].ende, anzeige);
         i = j;
     }
     for (const Seite& s : seiten) {

@@ -10,6 +10,8 @@
 namespace varnok {
 
 // The page-wise steps of the fast transfer over device addresses 0 .. letzte.
+// Each step that runs starts the progress with maximum(letzte) and counts it
+// in device addresses, so the steps are runs over the same bytes.
 
 // Device addresses [ab, ende) inside one 64-byte page.
 struct Seite {
@@ -27,12 +29,15 @@ std::vector<Seite> seitenBis(int letzte);
 std::vector<Seite> abweichendeSeiten(Eeprom& eeprom, const Puffer& bild, int letzte, Puffer& geraet,
                                      Fortschritt& fortschritt);
 
-// A page write of `bild` for each page, with acknowledge polling. Throws BusFehler.
-void schreibeSeiten(Eeprom& eeprom, const Puffer& bild, const std::vector<Seite>& seiten, Fortschritt& fortschritt);
+// A page write of `bild` for each page, with acknowledge polling; nothing
+// at all for no pages. Throws BusFehler.
+void schreibeSeiten(Eeprom& eeprom, const Puffer& bild, const std::vector<Seite>& seiten, int letzte,
+                    Fortschritt& fortschritt);
 
 // Reads the pages back into `geraet`, adjoining ones in one go, and returns
-// the first address among them that differs from `bild`. Throws BusFehler.
-std::optional<int> pruefeSeiten(Eeprom& eeprom, const Puffer& bild, const std::vector<Seite>& seiten, Puffer& geraet,
-                                Fortschritt& fortschritt);
+// the first address among them that differs from `bild`; nothing at all for
+// no pages. Throws BusFehler.
+std::optional<int> pruefeSeiten(Eeprom& eeprom, const Puffer& bild, const std::vector<Seite>& seiten, int letzte,
+                                Puffer& geraet, Fortschritt& fortschritt);
 
 }  // namespace varnok

@@ -283,6 +283,9 @@ TEST_F(CliTest, HelpListsCommandsAndOptions)
     EXPECT_EQ(lauf.code, 0);
     for (const char* teil : {"--device", "--trace", "check", "write", "read", "dump", "verify", "diff", "--fast", "--all"})
         EXPECT_NE(lauf.aus.find(teil), std::string::npos) << teil;
+    // German next to German: the value names too.
+    for (const char* teil : {"<GERÄT>", "<DATEI.vcd>", "<DATEI>", "BEFEHL"})
+        EXPECT_NE(lauf.aus.find(teil), std::string::npos) << teil;
 }
 
 }  // namespace

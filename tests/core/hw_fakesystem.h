@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     unsigned long funktionen = I2C_FUNC_I2C | I2C_FUNC_SMBUS_EMUL;
     std::vector<std::uint8_t> speicher = std::vector<std::uint8_t>(32768, 0xFF);
     std::uint16_t zeiger = 0;
+    // Lets a test refuse transfers by their shape: -errno, or 0 to go on.
+    std::function<int(const I2cNachricht*, std::size_t)> vorUebertragung;
 
     // Descriptors opened and not closed.
     int offen() const { return offen_; }
@@ -101,6 +104,10 @@ public:
             zeile += "]";
         }
         protokoll.push_back(zeile);
+        if (vorUebertragung) {
+            if (const int nein = vorUebertragung(n, anzahl))
+                return nein;
+        }
         const int r = ergebnis("I2C_RDWR");
         if (r < 0)
             return r;

@@ -131,7 +131,7 @@ TEST_F(GeaenderteSeiten, ProgressSaysReadingWritingNPagesAndVerifying)
          geloescht(),
          {"Lese Daten aus EEPROM 0", "Schreibe Seite 1 von 2 in das EEPROM", "Schreibe Seite 2 von 2 in das EEPROM",
           "Prüfe EEPROM 0", "Prüfe EEPROM 100"},
-         {104, 2, 104}},
+         {104, 104, 104}},
         {"unchanged",
          test::nachUebertragung(test::muster(), *liste, M),
          {"Lese Daten aus EEPROM 0", "Lese Daten aus EEPROM 100"},

@@ -8,6 +8,7 @@
 #include "hw_fakesystem.h"
 #include "bus/busfehler.h"
 #include "adapter/i2cdevmaster.h"
+#include "adapter/geraetearten.h"
 #include "eeprom/eeprom.h"
 #include "doubles/kunstuhr.h"
 
@@ -282,6 +283,80 @@ TEST_P(I2cDevBereich, ReadsInBlocksWithPositionsButNoStatus)
     }
     EXPECT_EQ(ziel[f.anzahl], 0xEE);
     EXPECT_EQ(fortschritt.ereignisse, ablauf);
+}
+
+TEST_F(I2cDev, AddressOwnedByAKernelDriverIsRefusedBeforeOpening)
+{
+    // On a PC main board: the memory modules' EEPROMs, driven by ee1004.
+    system.sysfsDateien["/sys/bus/i2c/devices/i2c-1/name"] = "SMBus I801 adapter at efa0\n";
+    system.sysfsLinks["/sys/bus/i2c/devices/1-0050/driver"] = "../../../../bus/i2c/drivers/ee1004";
+    try {
+        I2cDevMaster m(system, "/dev/i2c-1", uhr);
+        FAIL() << "opened";
+    } catch (const GeraeteFehler& e) {
+        const std::string text = e.what();
+        for (const char* teil : {"/dev/i2c-1 (SMBus I801 adapter at efa0)", "Treiber ee1004", "unbrauchbar", "--device"})
+            EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
+    }
+    EXPECT_EQ(system.offen(), 0);
+    EXPECT_TRUE(system.protokoll.empty()) << "nothing opened, nothing sent";
+
+    // The same address on another bus is free.
+    EXPECT_NO_THROW(I2cDevMaster(system, "/dev/i2c-2", uhr));
+}
+
+TEST_F(I2cDev, MessagesNameTheAdapterAsSysfsDoes)
+{
+    system.sysfsDateien["/sys/bus/i2c/devices/i2c-1/name"] = "CP2112 SMBus Bridge on hidraw0\n";
+    oeffne();
+    EXPECT_EQ(master->bezeichnung(), "/dev/i2c-1 (CP2112 SMBus Bridge on hidraw0)");
+    system.antworten["I2C_RDWR"] = {-ETIMEDOUT};
+    try {
+        eeprom->SchreibeEEPROMByte(0, 1);
+        FAIL();
+    } catch (const BusFehler& e) {
+        EXPECT_NE(std::string(e.what()).find("(CP2112 SMBus Bridge on hidraw0)"), std::string::npos) << e.what();
+    }
+}
+
+struct StueckFall {
+    const char* name;
+    int fehler;          // how the adapter refuses a write that is too long
+    std::size_t grenze;  // the longest write message it takes
+    std::size_t stueck;  // the piece size that then stays
+};
+
+class I2cDevZuLang : public I2cDev, public ::testing::WithParamInterface<StueckFall> {};
+
+INSTANTIATE_TEST_SUITE_P(Adapter, I2cDevZuLang,
+                         ::testing::Values(StueckFall{"Cp2112", -EINVAL, 61, 32},
+                                           StueckFall{"Ft260", -EOPNOTSUPP, 60, 32},
+                                           StueckFall{"Klein", -EMSGSIZE, 20, 16},
+                                           StueckFall{"Winzig", -EINVAL, 3, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(I2cDevZuLang, PageWritesShrinkUntilTheAdapterTakesThemAndStaySo)
+{
+    const auto& f = GetParam();
+    oeffne();
+    int abgelehnt = 0;
+    system.vorUebertragung = [&](const I2cNachricht* n, std::size_t anzahl) {
+        const bool zuLang = anzahl == 1 && !n[0].lesen && n[0].laenge > f.grenze;
+        abgelehnt += zuLang;
+        return zuLang ? f.fehler : 0;
+    };
+    std::vector<std::uint8_t> seiten(128);
+    for (std::size_t i = 0; i < seiten.size(); ++i)
+        seiten[i] = static_cast<std::uint8_t>(i * 3 + 1);
+
+    eeprom->schreibeSeite(0x0200, seiten.data(), 64);
+    const int ersteSeite = abgelehnt;
+    eeprom->schreibeSeite(0x0240, seiten.data() + 64, 64);
+
+    EXPECT_EQ(eeprom->seitenStueck(), f.stueck);
+    EXPECT_TRUE(std::equal(seiten.begin(), seiten.end(), system.speicher.begin() + 0x200));
+    EXPECT_GT(ersteSeite, 0);
+    EXPECT_EQ(abgelehnt, ersteSeite) << "the size found holds for the rest of the run";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 // Opens what --device names, on the fake kernel, the way the program would.
 void oeffne(const std::string& device, FakeSystem& system, KunstUhr& uhr)
 {
-    Geraet::oeffne(Geraeteangabe::lies(device), QString(), std::make_unique<KunstUhr>(uhr), system);
+    Geraet::oeffne(Geraeteangabe::lies(device), {}, std::make_unique<KunstUhr>(uhr), system);
 }
 
 struct OeffnenFall {
@@ -71,7 +71,7 @@ TEST(GeraetBelegen, ClaimFailureDoesNotSuggestLoadingTheModule)
     FakeSystem system;
     system.sonst["PPCLAIM"] = -ENXIO;
     try {
-        Geraet::oeffne(Geraeteangabe::lies("parport:/dev/parport0"), QString(), std::make_unique<KunstUhr>(), system);
+        Geraet::oeffne(Geraeteangabe::lies("parport:/dev/parport0"), {}, std::make_unique<KunstUhr>(), system);
         FAIL();
     } catch (const GeraeteFehler& e) {
         EXPECT_EQ(std::string(e.what()).find("modprobe"), std::string::npos) << e.what();
@@ -108,7 +108,7 @@ TEST(Geraetearten, TraceOnlyWhereTheProgramDrivesTheLines)
 {
     FakeSystem system;
     try {
-        Geraet::oeffne(Geraeteangabe::lies("i2c:/dev/i2c-1"), QStringLiteral("x.vcd"), std::make_unique<KunstUhr>(),
+        Geraet::oeffne(Geraeteangabe::lies("i2c:/dev/i2c-1"), {QStringLiteral("x.vcd"), {}}, std::make_unique<KunstUhr>(),
                        system);
         FAIL();
     } catch (const GeraeteFehler& e) {

@@ -235,5 +235,35 @@ TEST_F(Uebertragung, PollingEndsAsSoonAsTheWriteCycleIsOver)
     EXPECT_LT(dauer, 6000u) << "no fixed waits on top of the write cycle";
 }
 
+// The process is not scheduled for 50 ms right after a poll was refused: by
+// the time it looks at the clock the limit is long past, yet the device is ready.
+class SpringenderMaster : public test::ZwischenMaster {
+public:
+    SpringenderMaster(I2cMaster& innen, KunstUhr& uhr) : ZwischenMaster(innen), uhr_(uhr) {}
+    Antwort uebertrage(Nachricht* n, std::size_t anzahl, LeseMelder* melder = nullptr) override
+    {
+        const Antwort antwort = innen_.uebertrage(n, anzahl, melder);
+        const bool poll = anzahl == 1 && !n[0].lesen && n[0].laenge == 0;
+        if (poll && antwort != Antwort::Ok && ++refused_ == 1)
+            uhr_.vorstellen(std::chrono::milliseconds(50));
+        return antwort;
+    }
+
+private:
+    KunstUhr& uhr_;
+    int refused_ = 0;
+};
+
+TEST_F(Uebertragung, PollingSurvivesAProcessThatWasNotScheduled)
+{
+    oeffne();
+    SpringenderMaster springend(stapel->master, uhr);
+    Eeprom eepromMitSprung(springend);
+    const std::uint8_t daten[4] = {1, 2, 3, 4};
+
+    EXPECT_NO_THROW(eepromMitSprung.schreibeSeite(256, daten, 4));
+    EXPECT_EQ(speicher(259), 4);
+}
+
 }  // namespace
 }  // namespace varnok

@@ -24,9 +24,10 @@
 #include <memory>
 #include <string>
 
+#include "adapter/geraet.h"
+#include "app/fensterstart.h"
 #include "app/hauptunit.h"
 #include "bus/busfehler.h"
-#include "adapter/geraet.h"
 #include "doubles/kunstuhr.h"
 #include "image/dateischicht.h"
 #include "image/echtedateischicht.h"
@@ -244,15 +245,33 @@ public:
             schreibe(QStringLiteral("eeprom.bin"), eepromVorher);
         if (bus == Bus::Simulator)
             geraet = varnok::Geraet::oeffne(varnok::Geraeteangabe::lies("sim:" + QFile::encodeName(simPfad()).toStdString()),
-                                            QString(), std::make_unique<varnok::KunstUhr>());
+                                            {}, std::make_unique<varnok::KunstUhr>());
         else if (bus == Bus::Leer)
-            geraet = varnok::Geraet::oeffne(varnok::Geraeteangabe::lies("none"), QString(),
+            geraet = varnok::Geraet::oeffne(varnok::Geraeteangabe::lies("none"), {},
                                             std::make_unique<varnok::KunstUhr>());
         varnok::Eeprom* eeprom = geraet ? &geraet->eeprom() : nullptr;
         if (bus == Bus::Streikt)
             eeprom = &streikendesEeprom;
+        richteEin(std::make_unique<TFrmMain>(eeprom, geraeteFehler, dateien));
+    }
+
+    // The window as the program entry starts it from a command line that can
+    // be read (`argumente` after the program's name).
+    explicit Umgebung(const QStringList& argumente)
+    {
+        Fensterstart start;
+        if (!start.starte(QStringList{QStringLiteral("varnok")} + argumente,
+                          [] { return std::make_unique<varnok::KunstUhr>(); }, dateien))
+            qFatal("the command line was not read");
+        geraet = std::move(start.geraet);
+        richteEin(std::move(start.fenster));
+    }
+
+    // The About box is made after the main window, as the program entry does it.
+    void richteEin(std::unique_ptr<TFrmMain> f)
+    {
+        fenster = std::move(f);
         about = std::make_unique<TAboutBox>();
-        fenster = std::make_unique<TFrmMain>(eeprom, geraeteFehler, dateien);
         fenster->setzeAboutBox(about.get());
         antworter.beobachteStatus([f = fenster.get()] { return f->statusText(); });
     }

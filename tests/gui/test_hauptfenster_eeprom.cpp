@@ -2,6 +2,8 @@
 // with nothing on it, and in a window that has no device.
 #include "fensterumgebung.h"
 
+#include <algorithm>
+
 using namespace guitest;
 
 class TestHauptfensterEeprom : public QObject {
@@ -198,8 +200,14 @@ void TestHauptfensterEeprom::schnellUebertragen()
     const QByteArray bild = u->bild();
 
     u->antworter.statusVerlauf = QStringList{f.statusText()};
+    QList<int> staende;
+    connect(f.PBar, &QProgressBar::valueChanged, f.PBar, [&staende](int wert) { staende << wert; });
     f.SchnellUebertragen->trigger();
 
+    // Writing and checking fill the bar once, from start to end.
+    QVERIFY(staende.size() > 4);
+    QVERIFY(std::is_sorted(staende.begin(), staende.end()));
+    QCOMPARE(staende.constLast(), f.PBar->maximum());
     QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben und geprüft!"));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Lese Daten aus EEPROM 0")));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Schreibe Seite 3 von 3 in das EEPROM")));
@@ -236,7 +244,7 @@ void TestHauptfensterEeprom::schnellUebertragenOhneAntwort()
     QCOMPARE(gesehen[0].titel, QStringLiteral("Fehler"));
     QCOMPARE(gesehen[0].text, QStringLiteral("EEPROM antwortet nicht!"));
     QCOMPARE(f.statusText(), QStringLiteral("EEPROM nicht beschrieben!"));
-    QCOMPARE(u->freigaben(), FreigabenNachUebertragen);
+    QCOMPARE(u->freigaben(), FreigabenGeladen);
 }
 
 void TestHauptfensterEeprom::leererBus_data()
@@ -245,7 +253,8 @@ void TestHauptfensterEeprom::leererBus_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("freigaben");
 
-    QTest::newRow("Übertrage") << true << "EEPROM nicht beschrieben!" << FreigabenNachUebertragen;
+    // After a failed transfer, retrying is one click on "Übertrage".
+    QTest::newRow("Übertrage") << true << "EEPROM nicht beschrieben!" << FreigabenGeladen;
     QTest::newRow("Auslesen") << false << "EEPROM nicht ausgelesen!" << FreigabenGeladen;
 }
 
@@ -273,6 +282,8 @@ void TestHauptfensterEeprom::leererBus()
     QCOMPARE(u->freigaben(), freigaben);
     QCOMPARE(u->liste(), liste);
     QCOMPARE(u->bild(), bild);
+    if (uebertragen)
+        QTRY_COMPARE(QApplication::focusWidget(), f.BT_Move);
 }
 
 void TestHauptfensterEeprom::ohneGeraet_data()

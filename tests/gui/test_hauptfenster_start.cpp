@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "app/statuszeile.h"
+
 using namespace guitest;
 
 class TestHauptfensterStart : public QObject {
@@ -17,6 +19,8 @@ private slots:
     void steuerelemente();
     void menue();
     void fortschrittUndStatusUnten();
+    void langerStatusInDerMitteGekuerzt();
+    void listeZeigtFokus();
     void startzustand();
     void tabreihenfolge();
     void startschrittNurEinmal_data();
@@ -97,7 +101,12 @@ void TestHauptfensterStart::fortschrittUndStatusUnten()
     u = std::make_unique<Umgebung>();
     QVERIFY(u->zeige());
     TFrmMain& f = *u->fenster;
-    QCOMPARE(f.statusBar()->height(), 19);
+    // As high as its font needs, 19 pixels at least: descenders and
+    // underscores lie inside the field, and the field inside the bar.
+    const Statuszeile* feld = f.statuszeile();
+    QVERIFY(f.statusBar()->height() >= 19);
+    QVERIFY(feld->height() >= feld->fontMetrics().height());
+    QVERIFY(f.statusBar()->rect().contains(QRect(feld->mapTo(f.statusBar(), QPoint()), feld->size())));
 
     // The progress bar sits on the bottom edge, full width, above the status bar.
     for (const QSize zusatz : {QSize(0, 0), QSize(150, 80)}) {
@@ -107,6 +116,43 @@ void TestHauptfensterStart::fortschrittUndStatusUnten()
         QCOMPARE(balken.height(), 18);
         QCOMPARE(balken.bottom() + 1, f.statusBar()->geometry().top());
     }
+}
+
+void TestHauptfensterStart::langerStatusInDerMitteGekuerzt()
+{
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    const int breite = f.width();
+    const Statuszeile* feld = f.statuszeile();
+
+    f.setzeStatus(QStringLiteral("3 Relais eingelesen"));
+    QCOMPARE(feld->angezeigterText(), QStringLiteral("3 Relais eingelesen"));
+
+    const QString lang = QStringLiteral("/home/anwender/Relaislisten_Norddeutschland/Stand_2024/Relaislisten_Norddeutschland_Sommer.csv");
+    f.setzeStatus(lang);
+    QCOMPARE(f.statusText(), lang);
+    const QString gezeigt = feld->angezeigterText();
+    QVERIFY2(gezeigt.contains(QChar(0x2026)), qPrintable(gezeigt));
+    QVERIFY2(gezeigt.startsWith(QStringLiteral("/home/")), qPrintable(gezeigt));
+    QVERIFY2(gezeigt.endsWith(QStringLiteral("_Sommer.csv")), qPrintable(gezeigt));
+    QVERIFY(feld->fontMetrics().horizontalAdvance(gezeigt) <= feld->width());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.width(), breite);
+}
+
+void TestHauptfensterStart::listeZeigtFokus()
+{
+    // Empty, the list has no item to mark: its frame must show the focus.
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QCOMPARE(f.LB->count(), 0);
+    const QImage ohne = f.LB->grab().toImage();
+    f.LB->setFocus();
+    QTRY_VERIFY(f.LB->hasFocus());
+    const QImage mit = f.LB->grab().toImage();
+    QVERIFY(ohne != mit);
 }
 
 void TestHauptfensterStart::startzustand()

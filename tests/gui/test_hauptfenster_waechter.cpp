@@ -160,12 +160,16 @@ void TestHauptfensterWaechter::keinZweiterBefehl()
 void TestHauptfensterWaechter::schliessenWartet_data()
 {
     spalteBefehl();
-    zeilenJeBefehl("Schließfeld");
+    QTest::addColumn<QString>("hinweis");
+    QTest::newRow("Schließfeld beim Laden") << int(Laden) << "Wird nach dem Laden beendet …";
+    QTest::newRow("Schließfeld beim Übertragen") << int(Uebertragen) << "Wird nach der Übertragung beendet …";
+    QTest::newRow("Schließfeld beim Auslesen") << int(Auslesen) << "Wird nach dem Auslesen beendet …";
 }
 
 void TestHauptfensterWaechter::schliessenWartet()
 {
     QFETCH(int, befehl);
+    QFETCH(QString, hinweis);
     bereite();
     TFrmMain& f = *u->fenster;
 
@@ -177,6 +181,13 @@ void TestHauptfensterWaechter::schliessenWartet()
     });
     QVERIFY2(!angenommen && nochDa, "the window closed in the middle of the command");
     pruefeEnde(Befehl(befehl));
+    // The request showed at once and stayed until the command's own last word.
+    QStringList verlauf = u->antworter.statusVerlauf;
+    if (verlauf.constLast() != f.statusText())
+        verlauf << f.statusText();
+    const qsizetype ab = verlauf.indexOf(hinweis);
+    QVERIFY2(ab > 0, qPrintable(verlauf.join(QStringLiteral(" | "))));
+    QCOMPARE(verlauf.mid(ab + 1), QStringList{f.statusText()});
     QTRY_VERIFY(!f.isVisible());
 }
 
