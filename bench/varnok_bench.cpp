@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "adapter/geraet.h"
@@ -54,28 +55,18 @@ public:
     // At the bus clock named `takt` ("100k"); empty for the default.
     explicit Messung(const QString& ordner, std::string takt = {}) : ordner_(ordner), takt_(std::move(takt)) {}
 
-    // Runs the command `laeufe` times, each on a device holding `vorher`
-    // (erased when empty), and reports the median.
+    // Runs the command `laeufe` times on an erased device and reports the median.
     double zeit(const char* name, int bytes, const std::function<void(Eeprom&)>& befehl, double grenze = 0,
-                int laeufe = 1, const QByteArray& vorher = {})
+                int laeufe = 1)
     {
         std::vector<double> zeiten;
         for (int i = 0; i < laeufe; ++i)
-            zeiten.push_back(einmal(befehl, vorher));
-        std::sort(zeiten.begin(), zeiten.end());
-        const double s = zeiten[zeiten.size() / 2];
-        std::printf("%-36s %6d bytes  %7.3f s  %8.1f µs/byte", name, bytes, s, s / bytes * 1e6);
-        if (grenze > 0)
-            std::printf("  limit %6.3f s  ratio %.3f", grenze, s / grenze);
-        if (laeufe > 1)
-            std::printf("  (median of %d, %.3f..%.3f s)", laeufe, zeiten.front(), zeiten.back());
-        std::printf("\n");
-        std::fflush(stdout);
-        return s;
+            zeiten.push_back(einmal(befehl));
+        return berichte(name, bytes, zeiten, grenze);
     }
 
-private:
-    double einmal(const std::function<void(Eeprom&)>& befehl, const QByteArray& vorher)
+    // One run on a device holding `vorher` (erased when empty); seconds.
+    double einmal(const std::function<void(Eeprom&)>& befehl, const QByteArray& vorher = {})
     {
         const QString datei = ordner_ + "/eeprom.bin";
         QFile::remove(datei);
@@ -91,12 +82,29 @@ private:
         return Sekunden(std::chrono::steady_clock::now() - start).count();
     }
 
+    // Prints the median of the times and returns it.
+    static double berichte(const char* name, int bytes, std::vector<double> zeiten, double grenze = 0)
+    {
+        std::sort(zeiten.begin(), zeiten.end());
+        const double s = zeiten[zeiten.size() / 2];
+        std::printf("%-36s %6d bytes  %7.3f s  %8.1f µs/byte", name, bytes, s, s / bytes * 1e6);
+        if (grenze > 0)
+            std::printf("  limit %6.3f s  ratio %.3f", grenze, s / grenze);
+        if (zeiten.size() > 1)
+            std::printf("  (median of %zu, %.3f..%.3f s)", zeiten.size(), zeiten.front(), zeiten.back());
+        std::printf("\n");
+        std::fflush(stdout);
+        return s;
+    }
+
+private:
     QString ordner_;
     std::string takt_;
 };
 
 // Changed pages only against today's fast transfer of every page, side by
-// side, and the goals for them.
+// side, and the goals for them. The runs take turns, so that what else the
+// machine does falls on every case alike.
 void vergleicheGeaenderteSeiten(const QString& ordner, const Takt& takt, const Puffer& liste, int m)
 {
     Messung messung(ordner, takt.name);
@@ -105,23 +113,36 @@ void vergleicheGeaenderteSeiten(const QString& ordner, const Takt& takt, const P
     const QByteArray geschrieben = mitListe(liste, m);
     auto einerAnders = std::make_unique<Puffer>(liste);
     kodiereSatz(*einerAnders, m / 2, normalisiereKennung("DB0NEU"), normalisiereBeschreibung("Relais neu"));
-
-    std::printf("\nChanged pages only, %d entries, bus clock %s:\n", m, takt.name);
-    const double lesen = messung.zeit("read of the list's part", bytes, [&](Eeprom& e) {
-        auto geraet = std::make_unique<Puffer>();
-        e.leseBereich(0, geraet->data(), static_cast<std::size_t>(bytes), still);
-    }, 0, 3);
     const auto schnell = [&](const Puffer& bild, Seitenwahl wahl) {
         return [&bild, wahl, m, &still](Eeprom& e) { uebertrageSchnell(e, bild, m, still, wahl); };
     };
-    const double heute = messung.zeit("all pages, erased device (today)", bytes, schnell(liste, Seitenwahl::Alle), 0, 3);
-    const double geloescht = messung.zeit("changed pages, erased device", bytes, schnell(liste, Seitenwahl::Geaenderte),
-                                          0, 3);
-    const double gleich = messung.zeit("changed pages, nothing changed", bytes,
-                                       schnell(liste, Seitenwahl::Geaenderte), 0, 3, geschrieben);
-    const double einer = messung.zeit("changed pages, one entry changed", bytes,
-                                      schnell(*einerAnders, Seitenwahl::Geaenderte), 0, 3, geschrieben);
+    struct Fall {
+        const char* name;
+        std::function<void(Eeprom&)> befehl;
+        QByteArray vorher;
+        std::vector<double> zeiten;
+    };
+    Fall faelle[] = {
+        {"read of the list's part",
+         [&](Eeprom& e) {
+             auto geraet = std::make_unique<Puffer>();
+             e.leseBereich(0, geraet->data(), static_cast<std::size_t>(bytes), still);
+         },
+         {}, {}},
+        {"all pages, erased device (today)", schnell(liste, Seitenwahl::Alle), {}, {}},
+        {"changed pages, erased device", schnell(liste, Seitenwahl::Geaenderte), {}, {}},
+        {"changed pages, nothing changed", schnell(liste, Seitenwahl::Geaenderte), geschrieben, {}},
+        {"changed pages, one entry changed", schnell(*einerAnders, Seitenwahl::Geaenderte), geschrieben, {}},
+    };
+    for (int runde = 0; runde < 3; ++runde)
+        for (Fall& fall : faelle)
+            fall.zeiten.push_back(messung.einmal(fall.befehl, fall.vorher));
 
+    std::printf("\nChanged pages only, %d entries, bus clock %s:\n", m, takt.name);
+    double t[std::size(faelle)];
+    for (std::size_t i = 0; i < std::size(faelle); ++i)
+        t[i] = Messung::berichte(faelle[i].name, bytes, faelle[i].zeiten);
+    const double lesen = t[0], heute = t[1], geloescht = t[2], gleich = t[3], einer = t[4];
     std::printf("  nothing changed / read               %7.3f    (goal <= 1.10)\n", gleich / lesen);
     std::printf("  one entry changed - 1.1 x read       %+7.3f s  (goal <= +0.100 s)\n", einer - 1.1 * lesen);
     std::printf("  one entry changed - nothing changed  %+7.3f s\n", einer - gleich);
