@@ -42,12 +42,17 @@ void TFrmMain::uebertrageBild(bool schnell)
     Sanduhr sanduhr;
 
     QString fehler;
-    Fortschrittsanzeige anzeige(*this, schnell ? 2 : 1);
+    // The fast transfer reads, writes and verifies: three runs over the same bytes.
+    Fortschrittsanzeige anzeige(*this, schnell ? 3 : 1);
     try {
         if (schnell)
             varnok::uebertrageSchnell(*eeprom_, *Puffer_, m, anzeige);
         else
             varnok::uebertrage(*eeprom_, *Puffer_, m, anzeige);
+    } catch (const varnok::Abweichung& e) {
+        // In a fixed-width font the entry lines line up; plain text would wrap them.
+        fehler = QStringLiteral("<pre>") + QString::fromStdString(varnok::abweichungsBericht(e)).toHtmlEscaped() +
+                 QStringLiteral("</pre>");
     } catch (const std::exception& e) {
         fehler = QString::fromUtf8(e.what());
     }

@@ -43,8 +43,9 @@ private:
 };
 
 // Progress of a bus command on the status line and the progress bar. A
-// command of `laeufe` runs over the same bytes (the fast transfer writes, then
-// checks) fills the bar once from start to end; each run begins with maximum().
+// command of `laeufe` runs over the same bytes (the fast transfer reads,
+// writes, then checks) fills the bar once from start to end; each run begins
+// with maximum().
 // Once the user asked to close, the status line keeps saying so.
 class TFrmMain::Fortschrittsanzeige final : public varnok::Fortschritt
 {

@@ -13,6 +13,7 @@
 #include "image/ansi.h"
 #include "image/dateiname.h"
 #include "image/dekodierung.h"
+#include "image/eintragsvergleich.h"
 #include "image/echtedateischicht.h"
 #include "image/iofehler.h"
 #include "image/laden.h"
@@ -59,10 +60,11 @@ public:
 
 private:
     int check(const QString& liste);
-    int write(const QString& liste, bool schnell);
+    int write(const QString& liste, bool schnell, varnok::Seitenwahl wahl);
     int read(const QString& ausgabe, varnok::Kodierung kodierung);
     int dump(const QString& ausgabe);
     int verify(const QString& liste);
+    int diff(const QString& liste);
     int adapter();
 
     varnok::Hardwarezugang zugang() const
@@ -208,7 +210,7 @@ std::unique_ptr<varnok::Puffer> Befehlszeile::liesGeraet()
     return bild;
 }
 
-int Befehlszeile::write(const QString& liste, bool schnell)
+int Befehlszeile::write(const QString& liste, bool schnell, varnok::Seitenwahl wahl)
 {
     Auftrag auftrag;
     if (!ladeMitGeraet(liste, auftrag))
@@ -216,7 +218,7 @@ int Befehlszeile::write(const QString& liste, bool schnell)
     try {
         TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
         if (schnell)
-            varnok::uebertrageSchnell(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt);
+            varnok::uebertrageSchnell(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt, wahl);
         else
             varnok::uebertrage(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt);
     } catch (const std::exception& e) {
@@ -241,6 +243,23 @@ int Befehlszeile::verify(const QString& liste)
         return meldeFehler(e.what());
     }
     return spurGeschrieben() ? 0 : 1;
+}
+
+// Exit status as diff and cmp give it: 0 the same, 1 different, 2 trouble.
+int Befehlszeile::diff(const QString& liste)
+{
+    auto bild = std::make_unique<varnok::Puffer>();
+    varnok::ListenSammler sammler;
+    if (!lade(liste, *bild, sammler))
+        return 2;
+    const auto geraet = liesGeraet();
+    if (!geraet)
+        return 2;
+    const auto unterschiede = varnok::vergleicheEintraege(*geraet, *bild);
+    for (const auto& unterschied : unterschiede)
+        u_.aus << varnok::unterschiedsZeile(unterschied) << "\n";
+    u_.aus << varnok::verschiedenText(unterschiede.size()) << "\n";
+    return unterschiede.empty() ? 0 : 1;
 }
 
 int Befehlszeile::read(const QString& ausgabe, varnok::Kodierung kodierung)
@@ -314,9 +333,13 @@ int Befehlszeile::fuehreAus()
 
     if (befehl == QLatin1String("check"))
         return positionen.size() == 2 ? check(positionen[1]) : falsch("check LISTE");
-    if (befehl == QLatin1String("write"))
-        return positionen.size() == 2 ? write(positionen[1], parser_.isSet(QStringLiteral("fast")))
-                                      : falsch("write [--fast] LISTE");
+    if (befehl == QLatin1String("write")) {
+        const bool schnell = parser_.isSet(QStringLiteral("fast"));
+        const bool alle = parser_.isSet(QStringLiteral("all"));
+        if (positionen.size() != 2 || (alle && !schnell))
+            return falsch("write [--fast [--all]] LISTE");
+        return write(positionen[1], schnell, alle ? varnok::Seitenwahl::Alle : varnok::Seitenwahl::Geaenderte);
+    }
     if (befehl == QLatin1String("read")) {
         const bool utf8 = parser_.isSet(QStringLiteral("utf8"));
         return positionen.size() == 1 ? read(ausgabe, utf8 ? varnok::Kodierung::Utf8 : varnok::Kodierung::Ansi)
@@ -326,12 +349,18 @@ int Befehlszeile::fuehreAus()
         return positionen.size() == 1 && !ausgabe.isEmpty() ? dump(ausgabe) : falsch("dump -o ABBILD");
     if (befehl == QLatin1String("verify"))
         return positionen.size() == 2 ? verify(positionen[1]) : falsch("verify LISTE");
+    if (befehl == QLatin1String("diff")) {
+        if (positionen.size() == 2)
+            return diff(positionen[1]);
+        falsch("diff LISTE");
+        return 2;
+    }
     if (befehl == QLatin1String("adapter"))
         return positionen.size() == 1 ? adapter() : falsch("adapter");
     if (befehl.isEmpty())
         return falsch("BEFEHL ...");
     return meldeFehler("Unbekannter Befehl \"" + befehl.toStdString() +
-                       "\"; möglich sind check, write, read, dump, verify und adapter.");
+                       "\"; möglich sind check, write, read, dump, verify, diff und adapter.");
 }
 
 }  // namespace
@@ -343,10 +372,13 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
         "Varnok überträgt die Relaisliste in das serielle EEPROM.\n\n"
         "Befehle:\n"
         "  check LISTE          Liste laden und die Einträge zeigen\n"
-        "  write [--fast] LISTE Liste laden und in das EEPROM schreiben\n"
+        "  write [--fast [--all]] LISTE\n"
+        "                       Liste laden und in das EEPROM schreiben\n"
         "  read [-o LISTE]      EEPROM auslesen; Einträge zeigen oder als Liste speichern\n"
         "  dump -o ABBILD       EEPROM auslesen und die 32768 Bytes roh speichern\n"
-        "  verify LISTE         EEPROM mit der Liste vergleichen\n"
+        "  verify LISTE         EEPROM mit der Liste vergleichen; die erste Abweichung nennen\n"
+        "  diff LISTE           EEPROM und Liste Eintrag für Eintrag vergleichen\n"
+        "                       (Status 0 gleich, 1 verschieden, 2 Fehler)\n"
         "  adapter              die Adapter zeigen, die da sind, mit dem Text für --device\n\n"
         "LISTE - liest die Standardeingabe, -o - schreibt auf die Standardausgabe."));
     // Not addHelpOption: its --help-all would promise Qt options this
@@ -361,16 +393,19 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
                       QStringLiteral("Zieldatei für read und dump."),
                       QStringLiteral("DATEI")});
     parser.addOption({QStringLiteral("fast"),
-                      QStringLiteral("write: seitenweise schreiben und danach prüfen.")});
+                      QStringLiteral("write: seitenweise schreiben, nur die geänderten Seiten, und danach prüfen.")});
+    parser.addOption({QStringLiteral("all"),
+                      QStringLiteral("write --fast: jede Seite schreiben, auch unveränderte.")});
     parser.addOption({QStringLiteral("utf8"),
                       QStringLiteral("read -o: die Liste als UTF-8 speichern statt als Windows-1252.")});
     parser.addPositionalArgument(QStringLiteral("BEFEHL"),
-                                 QStringLiteral("check, write, read, dump, verify oder adapter, wie unter „Befehle“"),
+                                 QStringLiteral("check, write, read, dump, verify, diff oder adapter, wie unter „Befehle“"),
                                  QStringLiteral("BEFEHL [LISTE]"));
 
     if (!parser.parse(argumente)) {
         umgebung.fehler << parser.errorText().toStdString() << "\n";
-        return 1;
+        // diff keeps 1 for "different": its trouble is 2, as for diff and cmp.
+        return parser.positionalArguments().value(0) == QLatin1String("diff") ? 2 : 1;
     }
     if (parser.isSet(hilfe)) {
         umgebung.aus << parser.helpText().toStdString();

@@ -27,9 +27,10 @@ struct CliUmgebung {
     QString simDatei;
 };
 
-// varnok-cli: check, write, read, dump and verify from a script, and the list
-// of adapters. Returns the exit code: 0 on success, 1 on any failure (message
-// on `fehler`). File names in `argumente` are as varnok::nameAlsText gives them.
+// varnok-cli: check, write, read, dump, verify and diff from a script, and the
+// list of adapters. Returns the exit code: 0 on success, 1 on any failure
+// (message on `fehler`); diff gives 0 for the same, 1 for different and 2 on
+// a failure. File names in `argumente` are as varnok::nameAlsText gives them.
 int varnokCli(const QStringList& argumente, CliUmgebung& umgebung);
 
 // The same on the real terminal, files and clock.

@@ -1,13 +1,18 @@
 // Times the bus commands on the simulated EEPROM with real pacing at
-// standard mode (100 kHz) and compares them with what the bus allows.
+// standard mode (100 kHz) and compares them with what the bus allows; the
+// fast transfer of changed pages against that of every page at each clock
+// the software master offers.
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "adapter/geraet.h"
@@ -37,41 +42,113 @@ std::unique_ptr<Puffer> listenBild(int m)
     return bild;
 }
 
+// The device after a transfer of m entries of `bild` onto an erased one.
+QByteArray mitListe(const Puffer& bild, int m)
+{
+    QByteArray inhalt(EepromGroesse, '\xff');
+    std::copy(bild.begin(), bild.begin() + uebertragungsLaenge(m), inhalt.begin());
+    return inhalt;
+}
+
 class Messung {
 public:
-    explicit Messung(const QString& ordner) : ordner_(ordner) {}
+    // At the bus clock named `takt` ("100k"); empty for the default.
+    explicit Messung(const QString& ordner, std::string takt = {}) : ordner_(ordner), takt_(std::move(takt)) {}
 
-    // Runs the command `laeufe` times on a fresh device and reports the median.
+    // Runs the command `laeufe` times on an erased device and reports the median.
     double zeit(const char* name, int bytes, const std::function<void(Eeprom&)>& befehl, double grenze = 0,
                 int laeufe = 1)
     {
         std::vector<double> zeiten;
         for (int i = 0; i < laeufe; ++i)
             zeiten.push_back(einmal(befehl));
+        return berichte(name, bytes, zeiten, grenze);
+    }
+
+    // One run on a device holding `vorher` (erased when empty); seconds.
+    double einmal(const std::function<void(Eeprom&)>& befehl, const QByteArray& vorher = {})
+    {
+        const QString datei = ordner_ + "/eeprom.bin";
+        QFile::remove(datei);
+        if (!vorher.isEmpty()) {
+            QFile f(datei);
+            if (!f.open(QIODevice::WriteOnly) || f.write(vorher) != vorher.size())
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(datei));
+        }
+        auto geraet = Geraet::oeffne(Geraeteangabe::lies("sim:" + datei.toStdString()), {QString(), takt_},
+                                     std::make_unique<SteadyUhr>());
+        const auto start = std::chrono::steady_clock::now();
+        befehl(geraet->eeprom());
+        return Sekunden(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // Prints the median of the times and returns it.
+    static double berichte(const char* name, int bytes, std::vector<double> zeiten, double grenze = 0)
+    {
         std::sort(zeiten.begin(), zeiten.end());
         const double s = zeiten[zeiten.size() / 2];
         std::printf("%-36s %6d bytes  %7.3f s  %8.1f µs/byte", name, bytes, s, s / bytes * 1e6);
         if (grenze > 0)
             std::printf("  limit %6.3f s  ratio %.3f", grenze, s / grenze);
-        if (laeufe > 1)
-            std::printf("  (median of %d, %.3f..%.3f s)", laeufe, zeiten.front(), zeiten.back());
+        if (zeiten.size() > 1)
+            std::printf("  (median of %zu, %.3f..%.3f s)", zeiten.size(), zeiten.front(), zeiten.back());
         std::printf("\n");
         std::fflush(stdout);
         return s;
     }
 
 private:
-    double einmal(const std::function<void(Eeprom&)>& befehl)
-    {
-        auto geraet = Geraet::oeffne(Geraeteangabe::lies("sim:" + (ordner_ + "/eeprom.bin").toStdString()),
-                                     {}, std::make_unique<SteadyUhr>());
-        const auto start = std::chrono::steady_clock::now();
-        befehl(geraet->eeprom());
-        return Sekunden(std::chrono::steady_clock::now() - start).count();
-    }
-
     QString ordner_;
+    std::string takt_;
 };
+
+// Changed pages only against today's fast transfer of every page, side by
+// side, and the goals for them. The runs take turns, so that what else the
+// machine does falls on every case alike.
+void vergleicheGeaenderteSeiten(const QString& ordner, const Takt& takt, const Puffer& liste, int m)
+{
+    Messung messung(ordner, takt.name);
+    StillerFortschritt still;
+    const int bytes = uebertragungsLaenge(m);
+    const QByteArray geschrieben = mitListe(liste, m);
+    auto einerAnders = std::make_unique<Puffer>(liste);
+    kodiereSatz(*einerAnders, m / 2, normalisiereKennung("DB0NEU"), normalisiereBeschreibung("Relais neu"));
+    const auto schnell = [&](const Puffer& bild, Seitenwahl wahl) {
+        return [&bild, wahl, m, &still](Eeprom& e) { uebertrageSchnell(e, bild, m, still, wahl); };
+    };
+    struct Fall {
+        const char* name;
+        std::function<void(Eeprom&)> befehl;
+        QByteArray vorher;
+        std::vector<double> zeiten;
+    };
+    Fall faelle[] = {
+        {"read of the list's part",
+         [&](Eeprom& e) {
+             auto geraet = std::make_unique<Puffer>();
+             e.leseBereich(0, geraet->data(), static_cast<std::size_t>(bytes), still);
+         },
+         {}, {}},
+        {"all pages, erased device (today)", schnell(liste, Seitenwahl::Alle), {}, {}},
+        {"changed pages, erased device", schnell(liste, Seitenwahl::Geaenderte), {}, {}},
+        {"changed pages, nothing changed", schnell(liste, Seitenwahl::Geaenderte), geschrieben, {}},
+        {"changed pages, one entry changed", schnell(*einerAnders, Seitenwahl::Geaenderte), geschrieben, {}},
+    };
+    for (int runde = 0; runde < 3; ++runde)
+        for (Fall& fall : faelle)
+            fall.zeiten.push_back(messung.einmal(fall.befehl, fall.vorher));
+
+    std::printf("\nChanged pages only, %d entries, bus clock %s:\n", m, takt.name);
+    double t[std::size(faelle)];
+    for (std::size_t i = 0; i < std::size(faelle); ++i)
+        t[i] = Messung::berichte(faelle[i].name, bytes, faelle[i].zeiten);
+    const double lesen = t[0], heute = t[1], geloescht = t[2], gleich = t[3], einer = t[4];
+    std::printf("  nothing changed / read               %7.3f    (goal <= 1.10)\n", gleich / lesen);
+    std::printf("  one entry changed - 1.1 x read       %+7.3f s  (goal <= +0.100 s)\n", einer - 1.1 * lesen);
+    std::printf("  one entry changed - nothing changed  %+7.3f s\n", einer - gleich);
+    std::printf("  erased device / today                %7.3f    (goal <= 1.35)\n", geloescht / heute);
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -95,8 +172,10 @@ int main(int argc, char* argv[])
     messung.zeit("fast write, 1259 entries", uebertragungsLaenge(alle),
                  [&](Eeprom& e) { schreibeSeitenweise(e, *volleListe, alle, still); }, seitenGrenze(seiten), 3);
     messung.zeit("fast write + verify, 1259 entries", uebertragungsLaenge(alle),
-                 [&](Eeprom& e) { uebertrageSchnell(e, *volleListe, alle, still); },
+                 [&](Eeprom& e) { uebertrageSchnell(e, *volleListe, alle, still, Seitenwahl::Alle); },
                  seitenGrenze(seiten) + uebertragungsLaenge(alle) * 9 * Periode, 3);
+    for (const Takt& takt : bitTakte())
+        vergleicheGeaenderteSeiten(ordner.path(), takt, *volleListe, alle);
 
     std::printf("\n");
     for (int m : {10, 100}) {
@@ -106,7 +185,7 @@ int main(int argc, char* argv[])
         const double b = messung.zeit(byteweise.c_str(), uebertragungsLaenge(m),
                                       [&](Eeprom& e) { uebertrage(e, *bild, m, still); });
         const double s = messung.zeit(schnell.c_str(), uebertragungsLaenge(m),
-                                      [&](Eeprom& e) { uebertrageSchnell(e, *bild, m, still); });
+                                      [&](Eeprom& e) { uebertrageSchnell(e, *bild, m, still, Seitenwahl::Alle); });
         std::printf("%-36s %.1fx faster\n\n", "", b / s);
     }
     if (voll)

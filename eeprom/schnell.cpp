@@ -1,60 +1,58 @@
 #include "schnell.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
-#include "bus/busfehler.h"
+#include "seiten.h"
 #include "sicherung.h"
-#include "statustexte.h"
 #include "uebertragung.h"
 
 namespace varnok {
 
 namespace {
 
-// Reports the verify's progress on top of a plain byte count.
-class Pruefanzeige final : public Fortschritt {
-public:
-    explicit Pruefanzeige(Fortschritt& aussen) : aussen_(aussen) {}
-    void maximum(int n) override { aussen_.maximum(n); }
-    void status(const std::string& text) override { aussen_.status(text); }
-    void position(int n) override
-    {
-        if (n % 100 == 0)
-            aussen_.status(statusPruefen(n));
-        aussen_.position(n);
-    }
-    void verarbeiteNachrichten() override { aussen_.verarbeiteNachrichten(); }
-
-private:
-    Fortschritt& aussen_;
-};
-
-std::optional<int> vergleiche(Eeprom& eeprom, const Puffer& bild, int letzte, Fortschritt& fortschritt)
+// The entries the transfer covers: records 0 .. m on both sides, the device's
+// as read. Nothing beyond was read, so both end there.
+std::vector<Eintragsunterschied> eintraegeBis(Puffer& geraet, const Puffer& bild, int m)
 {
-    std::vector<std::uint8_t> gelesen(static_cast<std::size_t>(letzte) + 1);
-    Pruefanzeige anzeige(fortschritt);
-    anzeige.maximum(letzte);
-    eeprom.leseBereich(0, gelesen.data(), gelesen.size(), anzeige);
-    const auto abweichung = std::mismatch(gelesen.begin(), gelesen.end(), bild.begin());
-    if (abweichung.first == gelesen.end())
-        return std::nullopt;
-    return static_cast<int>(abweichung.first - gelesen.begin());
+    auto liste = std::make_unique<Puffer>(bild);
+    const auto ende = static_cast<std::size_t>(SatzLaenge * (m + 1));
+    std::fill(geraet.begin() + ende, geraet.end(), LeerZeichen);
+    std::fill(liste->begin() + ende, liste->end(), LeerZeichen);
+    return vergleicheEintraege(geraet, *liste);
 }
 
 }  // namespace
+
+Abweichung::Abweichung(int adresse, std::vector<Eintragsunterschied> eintraege)
+    : BusFehler(abweichungsText(adresse)),
+      adresse_(adresse),
+      eintraege_(std::make_shared<const std::vector<Eintragsunterschied>>(std::move(eintraege)))
+{
+}
 
 std::string abweichungsText(int adresse)
 {
     return "EEPROM weicht bei Adresse " + std::to_string(adresse) + " ab!";
 }
 
+std::string abweichungsBericht(const Abweichung& abweichung, std::size_t hoechstens)
+{
+    const auto& eintraege = abweichung.eintraege();
+    std::string bericht = abweichung.what();
+    if (eintraege.empty())
+        return bericht;
+    bericht += "\n";
+    for (std::size_t i = 0; i < std::min(hoechstens, eintraege.size()); ++i)
+        bericht += "\n" + unterschiedsZeile(eintraege[i]);
+    return bericht + "\n" + verschiedenText(eintraege.size());
+}
+
 std::optional<int> ersteAbweichung(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt)
 {
     const int letzte = letzteAdresse(m);
     eeprom.pruefeAdapter();
-    return vergleiche(eeprom, bild, letzte, fortschritt);
+    auto geraet = std::make_unique<Puffer>();
+    return pruefeSeiten(eeprom, bild, seitenBis(letzte), letzte, *geraet, fortschritt);
 }
 
 void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt)
@@ -62,26 +60,24 @@ void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt&
     const int letzte = letzteAdresse(m);
     mitSicherung(eeprom, [&] {
         eeprom.pruefeAdapter();
-        fortschritt.maximum(letzte);
-        for (int a = 0; a <= letzte;) {
-            // A page write wraps inside its page, so none may cross a boundary.
-            const int seitenEnde = (a / SeitenGroesse + 1) * SeitenGroesse;
-            const int ende = std::min(seitenEnde, letzte + 1);
-            fortschritt.status(statusSchreiben(a));
-            fortschritt.verarbeiteNachrichten();
-            eeprom.schreibeSeite(static_cast<std::uint16_t>(a), &bild[static_cast<std::size_t>(a)],
-                                 static_cast<std::size_t>(ende - a));
-            fortschritt.position(ende - 1);
-            a = ende;
-        }
+        schreibeSeiten(eeprom, bild, seitenBis(letzte), letzte, fortschritt);
     });
 }
 
-void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt)
+void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt, Seitenwahl wahl)
 {
-    schreibeSeitenweise(eeprom, bild, m, fortschritt);
-    if (const auto abweichung = vergleiche(eeprom, bild, letzteAdresse(m), fortschritt))
-        throw BusFehler(abweichungsText(*abweichung));
+    const int letzte = letzteAdresse(m);
+    // What the device holds, as far as read; beyond the transfer's range the image.
+    auto geraet = std::make_unique<Puffer>(bild);
+    std::vector<Seite> seiten;
+    mitSicherung(eeprom, [&] {
+        eeprom.pruefeAdapter();
+        seiten = wahl == Seitenwahl::Alle ? seitenBis(letzte)
+                                          : abweichendeSeiten(eeprom, bild, letzte, *geraet, fortschritt);
+        schreibeSeiten(eeprom, bild, seiten, letzte, fortschritt);
+    });
+    if (const auto abweichung = pruefeSeiten(eeprom, bild, seiten, letzte, *geraet, fortschritt))
+        throw Abweichung(*abweichung, eintraegeBis(*geraet, bild, m));
 }
 
 }  // namespace varnok

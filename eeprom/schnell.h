@@ -1,11 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "bus/busfehler.h"
 #include "eeprom.h"
 #include "fortschritt.h"
 #include "statustexte.h"
+#include "image/eintragsvergleich.h"
 #include "image/puffer.h"
 
 namespace varnok {
@@ -14,17 +18,43 @@ namespace varnok {
 // mark and one byte more), written in page writes aligned to the device's
 // pages, each followed by acknowledge polling, then read back and compared.
 
+enum class Seitenwahl {
+    Geaenderte,  // read the device first, write only the pages that differ
+    Alle,        // write every page
+};
+
+// The verify found the device differing from the image.
+class Abweichung : public BusFehler {
+public:
+    Abweichung(int adresse, std::vector<Eintragsunterschied> eintraege);
+    int adresse() const { return adresse_; }
+    // The entries that differ, as far as the transfer's range shows them.
+    const std::vector<Eintragsunterschied>& eintraege() const { return *eintraege_; }
+
+private:
+    int adresse_;
+    std::shared_ptr<const std::vector<Eintragsunterschied>> eintraege_;
+};
+
 // The first address in 0 .. 26·(m+1) where the device differs from `bild`,
 // read in one sequential pass. Throws BusFehler.
 std::optional<int> ersteAbweichung(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt);
 
-// The page writes alone, without the verify. Throws BusFehler.
+// The page writes of every page alone, without the verify. Throws BusFehler.
 void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt);
 
-// Page writes, then the verify. Throws BusFehler, also when the verify finds a difference.
-void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt);
+// Page writes, then the verify of the pages written. Changed pages first
+// read the device. Progress: up to three runs over the addresses 0 .. 26·(m+1),
+// each started with maximum() (reading, writing, verifying); those with
+// nothing to do are left out. Throws BusFehler, and Abweichung when the
+// verify finds a difference.
+void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt,
+                       Seitenwahl wahl = Seitenwahl::Geaenderte);
 
 // The message for a difference found by the verify (UTF-8).
 std::string abweichungsText(int adresse);
+
+// The same with the entries that differ, at most `hoechstens` of them, and their count.
+std::string abweichungsBericht(const Abweichung& abweichung, std::size_t hoechstens = 10);
 
 }  // namespace varnok

@@ -9,6 +9,11 @@ inline std::string statusSchreiben(int adresse)
 {
     return "Schreibe Daten in das EEPROM " + std::to_string(adresse);
 }
+// The fast transfer writes only the pages that differ: page i of n.
+inline std::string statusSeite(int i, int n)
+{
+    return "Schreibe Seite " + std::to_string(i) + " von " + std::to_string(n) + " in das EEPROM";
+}
 inline std::string statusLesen(int adresse)
 {
     return "Lese Daten aus EEPROM " + std::to_string(adresse);

@@ -248,6 +248,100 @@ TEST_F(CliTest, FastWriteAndVerify)
     EXPECT_EQ(pruefung.fehler, "EEPROM weicht bei Adresse 40 ab!\n");
 }
 
+TEST_F(CliTest, FastWriteWritesOnlyChangedPagesUnlessAllIsGiven)
+{
+    // On a terminal the progress tells which pages were written.
+    schreibe("liste.csv", Liste);
+    struct Fall {
+        QStringList optionen;
+        bool liest;
+        bool schreibt;
+    };
+    const Fall faelle[] = {
+        {{"--fast"}, true, true},           // onto the erased device
+        {{"--fast"}, true, false},          // the same list again
+        {{"--fast", "--all"}, false, true},  // every page all the same
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.optionen.join(' ').toStdString());
+        const auto lauf = cli(QStringList{"--device", sim(), "write"} + fall.optionen + QStringList{pfad("liste.csv")},
+                              true);
+        ASSERT_EQ(lauf.code, 0) << lauf.fehler;
+        EXPECT_EQ(lauf.aus, "EEPROM beschrieben und geprüft!\n");
+        EXPECT_EQ(lauf.fehler.find("Lese Daten aus EEPROM 0") != std::string::npos, fall.liest) << lauf.fehler;
+        EXPECT_EQ(lauf.fehler.find("Schreibe Seite 2 von 2 in das EEPROM") != std::string::npos, fall.schreibt)
+            << lauf.fehler;
+    }
+    const auto ohneFast = cli({"--device", sim(), "write", "--all", pfad("liste.csv")});
+    EXPECT_EQ(ohneFast.code, 1);
+    EXPECT_EQ(ohneFast.fehler, "Aufruf: varnok-cli write [--fast [--all]] LISTE (siehe --help)\n");
+}
+
+TEST_F(CliTest, DiffShowsTheEntriesThatDifferThenTheirCount)
+{
+    schreibe("liste.csv", Liste);
+    ASSERT_EQ(cli({"--device", sim(), "write", "--fast", pfad("liste.csv")}).code, 0);
+    struct Fall {
+        const char* name;
+        QByteArray liste;
+        int code;
+        std::string aus;
+    };
+    const Fall faelle[] = {
+        {"same", Liste, 0, "EEPROM und Liste stimmen überein\n"},
+        {"different", "db0xy;Nordhafen\r\nDB 1;Sued\r\n;\r\n", 1,
+         "Eintrag 2: EEPROM \"DB 1   / S\xC3\xBC" "d;x               \", Liste \"DB 1   / Sued                \"\n"
+         "1 Eintrag verschieden\n"},
+        {"longer", Liste + "DB0AB;Neu\r\n", 1,
+         "Eintrag 4: nur in der Liste \"DB0AB  / Neu                 \"\n1 Eintrag verschieden\n"},
+        {"shorter", "db0xy;Nordhafen\r\n", 1,
+         "Eintrag 2: nur im EEPROM \"DB 1   / S\xC3\xBC" "d;x               \"\n"
+         "Eintrag 3: nur im EEPROM \"       /                     \"\n2 Einträge verschieden\n"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        schreibe("andere.csv", fall.liste);
+        const auto lauf = cli({"--device", sim(), "diff", pfad("andere.csv")});
+        EXPECT_EQ(lauf.code, fall.code) << lauf.fehler;
+        EXPECT_EQ(lauf.aus, fall.aus);
+        EXPECT_EQ(lauf.fehler, "");
+    }
+}
+
+TEST_F(CliTest, DiffAgainstAnErasedDeviceShowsWhatTheErasedBytesRead)
+{
+    schreibe("liste.csv", Liste);
+    const auto lauf = cli({"--device", sim(), "diff", pfad("liste.csv")});
+    EXPECT_EQ(lauf.code, 1) << lauf.fehler;
+    const std::string ff6 = "\xC3\xBF\xC3\xBF\xC3\xBF\xC3\xBF\xC3\xBF\xC3\xBF";  // 0xFF shows as ÿ
+    EXPECT_EQ(lauf.aus.substr(0, lauf.aus.find('\n')),
+              "Eintrag 1: EEPROM \"" + ff6 + " / " + ff6 + ff6 + ff6 + "\xC3\xBF\xC3\xBF\", Liste \"DB0XY  / Nordhafen           \"");
+    EXPECT_NE(lauf.aus.find("\nEintrag 4: nur im EEPROM \"" + ff6 + " / "), std::string::npos);
+    EXPECT_EQ(lauf.aus.substr(lauf.aus.rfind('\n', lauf.aus.size() - 2) + 1), "1261 Einträge verschieden\n");
+}
+
+TEST_F(CliTest, DiffExitsWithTwoOnAnyTrouble)
+{
+    schreibe("liste.csv", Liste);
+    struct Fall {
+        QStringList argumente;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {{"--device", "none", "diff", pfad("liste.csv")}, "EEPROM antwortet nicht!\n"},
+        {{"--device", sim(), "diff", pfad("fehlt.csv")}, "Datei nicht gefunden.\n"},
+        {{"--device", sim(), "diff"}, "Aufruf: varnok-cli diff LISTE (siehe --help)\n"},
+        {{"--device", sim(), "diff", "--bogus", pfad("liste.csv")}, "bogus"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.argumente.join(' ').toStdString());
+        const auto lauf = cli(fall.argumente);
+        EXPECT_EQ(lauf.code, 2);
+        EXPECT_EQ(lauf.aus, "");
+        EXPECT_NE(lauf.fehler.find(fall.meldung), std::string::npos) << lauf.fehler;
+    }
+}
+
 TEST_F(CliTest, EveryBusCommandFailsOnAnEmptyBus)
 {
     schreibe("liste.csv", Liste);
@@ -327,7 +421,8 @@ TEST_F(CliTest, HelpListsCommandsAndOptions)
 {
     const auto lauf = cli({"--help"});
     EXPECT_EQ(lauf.code, 0);
-    for (const char* teil : {"--device", "--trace", "check", "write", "read", "dump", "verify", "--fast", "--utf8"})
+    for (const char* teil :
+         {"--device", "--trace", "check", "write", "read", "dump", "verify", "diff", "--fast", "--all", "--utf8"})
         EXPECT_NE(lauf.aus.find(teil), std::string::npos) << teil;
     // German next to German: the value names too.
     for (const char* teil : {"<GERÄT>", "<DATEI.vcd>", "<DATEI>", "BEFEHL"})

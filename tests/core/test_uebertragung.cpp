@@ -1,8 +1,6 @@
 // The transfer, the read-back and the fast transfer with verify.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "bitstapel.h"
 #include "doubles/kunstuhr.h"
 #include "doubles/zwischenmaster.h"
@@ -10,52 +8,23 @@
 #include "bus/busfehler.h"
 #include "eeprom/schnell.h"
 #include "eeprom/uebertragung.h"
+#include "image/dekodierung.h"
 #include "image/eintrag.h"
 #include "sim_umgebung.h"
+#include "uebertragung_umgebung.h"
 
 namespace varnok {
 namespace {
 
+using test::bildMit;
 using test::FortschrittsProtokoll;
-
-// An image holding m random records and the cleared rest, as a load leaves it.
-std::unique_ptr<Puffer> bildMit(int m, unsigned saat = 1)
-{
-    auto bild = std::make_unique<Puffer>();
-    leere(*bild);
-    std::mt19937 zufall(saat);
-    std::uniform_int_distribution<int> zeichen(0x20, 0xFF);
-    for (int k = 0; k < m; ++k) {
-        std::string kennung, beschreibung;
-        for (int i = 0; i < 6; ++i)
-            kennung += static_cast<char>(zeichen(zufall));
-        for (int i = 0; i < 20; ++i)
-            beschreibung += static_cast<char>(zeichen(zufall));
-        if (normalisiereKennung(kennung) == Endesatz)
-            kennung[0] = 'X';
-        kodiereSatz(*bild, k, normalisiereKennung(kennung), beschreibung);
-    }
-    return bild;
-}
+using test::Uebertragung;
 
 // The driver on a bus that only records the byte writes.
 struct ZaehlEeprom {
     KunstUhr uhr;
     test::ZaehlMaster master{uhr};
     Eeprom eeprom{master};
-};
-
-class Uebertragung : public test::SimEepromTest {
-protected:
-    // The device must hold the image's bytes 0 .. 26·(m+1) and, beyond them, what it held before.
-    void erwarteGeschrieben(const Puffer& bild, int m, const QByteArray& vorher)
-    {
-        const int ende = uebertragungsLaenge(m);
-        for (int a = 0; a < EepromGroesse; ++a) {
-            const auto erwartet = a < ende ? bild[static_cast<std::size_t>(a)] : static_cast<std::uint8_t>(vorher[a]);
-            ASSERT_EQ(speicher(a), erwartet) << "address " << a;
-        }
-    }
 };
 
 TEST_F(Uebertragung, WritesRecordsEndMarkAndOneByteMore)
@@ -150,21 +119,20 @@ TEST_P(SchnellUndByteweise, LeaveTheSameDeviceContents)
 {
     const int m = GetParam();
     const auto bild = bildMit(m, static_cast<unsigned>(m) + 11);
+    const QByteArray erwartet = test::nachUebertragung(test::muster(), *bild, m);
 
-    oeffne(test::muster());
-    StillerFortschritt still;
-    uebertrage(*eeprom, *bild, m, still);
-    const auto byteweise = port->eeprom().speicher();
-    stapel.reset();
-    port.reset();
-    QFile::remove(pfad);
-
-    oeffne(test::muster());
-    FortschrittsProtokoll fortschritt;
-    uebertrageSchnell(*eeprom, *bild, m, fortschritt);
-    EXPECT_EQ(port->eeprom().speicher(), byteweise);
-    EXPECT_EQ(ersteAbweichung(*eeprom, *bild, m, still), std::nullopt);
-    EXPECT_EQ(fortschritt.texte.front(), "Schreibe Daten in das EEPROM 0");
+    for (const auto wahl : {Seitenwahl::Geaenderte, Seitenwahl::Alle}) {
+        SCOPED_TRACE(static_cast<int>(wahl));
+        oeffne(test::muster());
+        StillerFortschritt still;
+        uebertrageSchnell(*eeprom, *bild, m, still, wahl);
+        for (int a = 0; a < EepromGroesse; ++a)
+            ASSERT_EQ(speicher(a), static_cast<std::uint8_t>(erwartet[a])) << "address " << a;
+        EXPECT_EQ(ersteAbweichung(*eeprom, *bild, m, still), std::nullopt);
+        stapel.reset();
+        port.reset();
+        QFile::remove(pfad);
+    }
 }
 
 // 3 entries put a page boundary (64) inside the third record; 100 span many pages.
@@ -189,7 +157,7 @@ private:
     int adresse_;
 };
 
-TEST_F(Uebertragung, VerifyNamesTheFirstByteThatDidNotStick)
+TEST_F(Uebertragung, VerifyNamesTheFirstByteThatDidNotStickAndItsEntry)
 {
     oeffne();
     const auto bild = bildMit(4);
@@ -199,9 +167,16 @@ TEST_F(Uebertragung, VerifyNamesTheFirstByteThatDidNotStick)
     try {
         uebertrageSchnell(klemmendesEeprom, *bild, 4, still);
         ADD_FAILURE() << "no error";
-    } catch (const BusFehler& e) {
-        EXPECT_EQ(std::string(e.what()), abweichungsText(70));
+    } catch (const Abweichung& e) {
+        EXPECT_EQ(e.adresse(), 70);
         EXPECT_EQ(std::string(e.what()), "EEPROM weicht bei Adresse 70 ab!");
+        // Address 70 lies in the third record (52 .. 77).
+        Puffer geraet = *bild;
+        geraet[70] ^= 0x01;
+        ASSERT_EQ(e.eintraege().size(), 1u);
+        EXPECT_EQ(e.eintraege()[0].nummer, 3);
+        EXPECT_EQ(e.eintraege()[0].geraet, dekodiere(geraet)[2]);
+        EXPECT_EQ(e.eintraege()[0].liste, dekodiere(*bild)[2]);
     }
     EXPECT_EQ(ersteAbweichung(*eeprom, *bild, 4, still), 70);
 }

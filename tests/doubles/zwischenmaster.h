@@ -28,6 +28,50 @@ protected:
     I2cMaster& innen_;
 };
 
+// Passes everything on; keeps the address of every write that carried data
+// (a page write) and counts the bytes read.
+class MitschreibMaster : public ZwischenMaster {
+public:
+    using ZwischenMaster::ZwischenMaster;
+
+    Antwort uebertrage(Nachricht* n, std::size_t anzahl, LeseMelder* melder = nullptr) override
+    {
+        for (std::size_t i = 0; i < anzahl; ++i)
+            if (n[i].lesen)
+                gelesen += n[i].laenge;
+        if (anzahl == 1 && !n[0].lesen && n[0].laenge > 2)
+            seiten.push_back(n[0].daten[0] << 8 | n[0].daten[1]);
+        return innen_.uebertrage(n, anzahl, melder);
+    }
+
+    std::vector<int> seiten;
+    std::size_t gelesen = 0;
+};
+
+// Page writes from address `ab` on go wrong: acknowledged but never passed
+// on, as a write-protected device takes them, or the device stops answering
+// anything, as one pulled off the bus.
+class StoerMaster : public ZwischenMaster {
+public:
+    enum class Art { Verschluckt, Verstummt };
+    StoerMaster(I2cMaster& innen, int ab, Art art) : ZwischenMaster(innen), ab_(ab), art_(art) {}
+
+    Antwort uebertrage(Nachricht* n, std::size_t anzahl, LeseMelder* melder = nullptr) override
+    {
+        if (anzahl == 1 && !n[0].lesen && n[0].laenge > 2 && (n[0].daten[0] << 8 | n[0].daten[1]) >= ab_) {
+            if (art_ == Art::Verschluckt)
+                return Antwort::Ok;
+            verstummt_ = true;
+        }
+        return verstummt_ ? Antwort::KeineQuittung : innen_.uebertrage(n, anzahl, melder);
+    }
+
+private:
+    int ab_;
+    Art art_;
+    bool verstummt_ = false;
+};
+
 // A bus on which every message is acknowledged and goes nowhere; keeps the
 // address of every write that carried data.
 class ZaehlMaster : public I2cMaster {

@@ -211,7 +211,8 @@ void TestHauptfensterEeprom::schnellUebertragen()
     QVERIFY(std::is_sorted(staende.begin(), staende.end()));
     QCOMPARE(staende.constLast(), f.PBar->maximum());
     QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben und geprüft!"));
-    QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Schreibe Daten in das EEPROM 0")));
+    QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Lese Daten aus EEPROM 0")));
+    QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Schreibe Seite 3 von 3 in das EEPROM")));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Prüfe EEPROM 100")));
     QVERIFY(f.PBar->isHidden());
     QCOMPARE(u->freigaben(), FreigabenNachUebertragen);
@@ -220,6 +221,15 @@ void TestHauptfensterEeprom::schnellUebertragen()
     const QByteArray speicher = u->lies(QStringLiteral("eeprom.bin"));
     QCOMPARE(speicher.left(n), bild.left(n));
     QCOMPARE(speicher.mid(n), QByteArray(varnok::EepromGroesse - n, '\xff'));
+
+    // Again: the device holds the list already, so no page is written.
+    u->antworter.statusVerlauf = QStringList{f.statusText()};
+    f.SchnellUebertragen->trigger();
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben und geprüft!"));
+    QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Lese Daten aus EEPROM 0")));
+    for (const QString& status : std::as_const(u->antworter.statusVerlauf))
+        QVERIFY2(!status.startsWith(QStringLiteral("Schreibe")), qPrintable(status));
+    QCOMPARE(u->lies(QStringLiteral("eeprom.bin")), speicher);
 }
 
 void TestHauptfensterEeprom::schnellUebertragenOhneAntwort()
