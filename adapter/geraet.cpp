@@ -34,11 +34,17 @@ std::optional<Takt> pruefeTakt(const Geraeteangabe& angabe, const std::string& t
 
 std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch, std::unique_ptr<Uhr> uhr)
 {
-    return oeffne(angabe, wunsch, std::move(uhr), Systemaufrufe::echt());
+    return oeffne(angabe, wunsch, std::move(uhr), Hardwarezugang::echt());
 }
 
 std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch, std::unique_ptr<Uhr> uhr,
                                        Systemaufrufe& system)
+{
+    return oeffne(angabe, wunsch, std::move(uhr), Hardwarezugang{system, Usb::echt()});
+}
+
+std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch, std::unique_ptr<Uhr> uhr,
+                                       const Hardwarezugang& zugang)
 {
     const Geraeteart& art = *angabe.art;
     const QString& spurDatei = wunsch.spurDatei;
@@ -56,7 +62,7 @@ std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch
     auto geraet = std::unique_ptr<Geraet>(new Geraet);
     geraet->angabe_ = angabe;
     geraet->uhr_ = std::move(uhr);
-    Anschluss anschluss = art.oeffne({angabe.rest, *geraet->uhr_, system, wunsch.takt});
+    Anschluss anschluss = art.oeffne({angabe.rest, *geraet->uhr_, zugang.system, wunsch.takt, zugang.usb});
     geraet->port_ = std::move(anschluss.port);
     geraet->master_ = std::move(anschluss.master);
     if (geraet->port_)

@@ -9,6 +9,7 @@
 #include "bus/uhr.h"
 #include "eeprom/eeprom.h"
 #include "geraetearten.h"
+#include "hardwarezugang.h"
 #include "parallelport.h"
 #include "port.h"
 #include "spur/vcdspur.h"
@@ -30,6 +31,8 @@ public:
                                           std::unique_ptr<Uhr> uhr);
     static std::unique_ptr<Geraet> oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch,
                                           std::unique_ptr<Uhr> uhr, Systemaufrufe& system);
+    static std::unique_ptr<Geraet> oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch,
+                                          std::unique_ptr<Uhr> uhr, const Hardwarezugang& zugang);
 
     Eeprom& eeprom() { return *eeprom_; }
     I2cMaster& master() { return *master_; }

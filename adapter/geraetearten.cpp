@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include "adaptersuche.h"
+#include "ch341master.h"
 #include "i2cdevmaster.h"
 #include "ppdevport.h"
 #include "rohport.h"
@@ -54,6 +56,19 @@ Anschluss oeffneI2c(const Oeffnung& o)
     return {nullptr, std::make_unique<I2cDevMaster>(o.system, o.rest, o.uhr)};
 }
 
+void pruefeCh341(const std::string& text, const std::string& rest)
+{
+    int bus = 0;
+    int adresse = 0;
+    if (!rest.empty() && !liesCh341Stelle(rest, bus, adresse))
+        unbekannt(text, "nach \"ch341:\" folgen Bus und Gerätenummer, wie lsusb sie zeigt, etwa ch341:1-7");
+}
+
+Anschluss oeffneCh341(const Oeffnung& o)
+{
+    return {nullptr, std::make_unique<Ch341Master>(o.usb, o.rest, o.takt, o.uhr)};
+}
+
 // Where a kernel adapter's clock is set, for the refusal of --takt.
 const char* const KernelTakt =
     "den Takt eines I2C-Adapters des Kernels legt das System fest: die Option des Treibers (etwa "
@@ -66,14 +81,17 @@ const std::vector<Geraeteart>& geraetearten()
     using R = Geraeteart::Rest;
     static const std::vector<Geraeteart> arten = {
         {"sim", R::Noetig, "sim:DATEI", "simuliertes EEPROM, sein Inhalt in DATEI", false, true, nullptr, nullptr,
-         nullptr, oeffneSim},
-        {"none", R::Keiner, "none", "Adapter ohne EEPROM", false, true, nullptr, nullptr, nullptr, oeffneLeer},
+         nullptr, oeffneSim, findeSimulator},
+        {"none", R::Keiner, "none", "Adapter ohne EEPROM", false, true, nullptr, nullptr, nullptr, oeffneLeer,
+         nullptr},
         {"parport", R::Noetig, "parport:/dev/parportN", "Adapter am Parallelport über den Kernel", true, true, nullptr,
-         nullptr, nullptr, oeffneParport},
+         nullptr, nullptr, oeffneParport, findeParports},
         {"ioport", R::Noetig, "ioport:0x378", "Adapter am Parallelport über direkten Portzugriff", true, true, nullptr,
-         nullptr, pruefeIoport, oeffneIoport},
+         nullptr, pruefeIoport, oeffneIoport, nullptr},
         {"i2c", R::Noetig, "i2c:/dev/i2c-N", "I2C-Adapter des Kernels", true, false, nullptr, KernelTakt, nullptr,
-         oeffneI2c},
+         oeffneI2c, findeI2cAdapter},
+        {"ch341", R::Freiwillig, "ch341", "CH341A-Programmer an USB; einer von mehreren: ch341:BUS-GERÄT wie lsusb, etwa ch341:1-7",
+         true, false, "20k 100k 400k 750k", nullptr, pruefeCh341, oeffneCh341, findeCh341},
     };
     return arten;
 }

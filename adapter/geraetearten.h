@@ -10,6 +10,7 @@
 #include "bus/uhr.h"
 #include "port.h"
 #include "systemaufrufe.h"
+#include "usb.h"
 
 namespace varnok {
 
@@ -21,13 +22,17 @@ public:
 };
 
 // What a backend gets to open a device: the text after the ':', the clock,
-// the kernel calls, and the bus clock asked for ("" for the default).
+// the kernel calls, the bus clock asked for ("" for the default) and USB.
 struct Oeffnung {
     const std::string& rest;
     Uhr& uhr;
     Systemaufrufe& system;
     const std::string& takt;
+    Usb& usb;
 };
+
+struct Suche;
+struct Suchergebnis;
 
 // What a backend opens: the parallel port's registers, for the software
 // master to drive, or a master that speaks whole messages itself.
@@ -55,6 +60,9 @@ struct Geraeteart {
     void (*pruefeRest)(const std::string& text, const std::string& rest);
     // Throws GeraeteFehler naming the device, the reason and the fix.
     Anschluss (*oeffne)(const Oeffnung& oeffnung);
+    // Adds the devices of this kind that are there, opening nothing for
+    // writing. Null for kinds that can't be found.
+    void (*finde)(Suche& suche, Suchergebnis& ergebnis);
 };
 
 // Every kind, in the order help texts list them.

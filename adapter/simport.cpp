@@ -50,10 +50,13 @@ SimEepromPort::~SimEepromPort()
 {
     // A real part finishes its write cycle whether or not anyone waits.
     eeprom_.beendeSchreibzyklus();
+    const bool schonGemeldet = eeprom_.schreibzyklen() == gemeldeteZyklen_;
     try {
         sichere();
     } catch (const std::exception& e) {
-        qWarning("%s", e.what());
+        // The command that failed to save has said so already.
+        if (!schonGemeldet)
+            qWarning("%s", e.what());
     }
 }
 
@@ -62,7 +65,12 @@ void SimEepromPort::sichere()
     eeprom_.zeit(uhr_.mikros());
     if (eeprom_.schreibzyklen() == gesicherteZyklen_)
         return;
-    speicher_.speichere(eeprom_.speicher());
+    try {
+        speicher_.speichere(eeprom_.speicher());
+    } catch (const SimFehler&) {
+        gemeldeteZyklen_ = eeprom_.schreibzyklen();
+        throw;
+    }
     gesicherteZyklen_ = eeprom_.schreibzyklen();
 }
 

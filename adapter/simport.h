@@ -60,6 +60,7 @@ private:
     SimSpeicher speicher_;
     Eeprom24c256 eeprom_;
     std::uint64_t gesicherteZyklen_ = 0;
+    std::uint64_t gemeldeteZyklen_ = ~std::uint64_t{0};  // a failed save already reported
 };
 
 }  // namespace varnok

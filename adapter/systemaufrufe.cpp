@@ -1,11 +1,14 @@
 #include "systemaufrufe.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "image/systemfehler.h"
 
 #include <cerrno>
 #include <vector>
@@ -93,6 +96,21 @@ public:
         return 0;
     }
 
+    int verzeichnis(const std::string& pfad, std::vector<std::string>& namen) override
+    {
+        DIR* ordner = ::opendir(pfad.c_str());
+        if (!ordner)
+            return -errno;
+        while (const dirent* eintrag = ::readdir(ordner)) {
+            const std::string name = eintrag->d_name;
+            if (name != "." && name != "..")
+                namen.push_back(name);
+        }
+        ::closedir(ordner);
+        return 0;
+    }
+    int zugriff(const std::string& pfad) override { return ergebnis(::access(pfad.c_str(), R_OK | W_OK)); }
+
 #ifdef VARNOK_HAT_IOPORTS
     int ioperm(std::uint16_t von, std::uint16_t anzahl, bool erlauben) override
     {
@@ -117,40 +135,7 @@ Systemaufrufe& Systemaufrufe::echt()
 
 std::string fehlertext(int fehler)
 {
-    switch (fehler < 0 ? -fehler : fehler) {
-    case ENOENT:
-        return "Datei oder Verzeichnis nicht gefunden";
-    case ENODEV:
-        return "Gerät nicht vorhanden";
-    case ENXIO:
-        return "Gerät oder Adresse nicht vorhanden";
-    case EACCES:
-        return "Zugriff verweigert";
-    case EPERM:
-        return "Operation nicht erlaubt";
-    case EBUSY:
-        return "Gerät oder Ressource belegt";
-    case EIO:
-        return "Ein-/Ausgabefehler";
-    case EREMOTEIO:
-        return "keine Antwort vom Gerät am Bus";
-    case ENOTTY:
-        return "ungeeignete Steuerfunktion für dieses Gerät";
-    case EINVAL:
-        return "ungültiges Argument";
-    case EOPNOTSUPP:
-        return "vom Adapter nicht unterstützt";
-    case ETIMEDOUT:
-        return "Zeitüberschreitung";
-    case EAGAIN:
-        return "Ressource vorübergehend nicht verfügbar";
-    case EINTR:
-        return "unterbrochen";
-    case ENOSYS:
-        return "Funktion nicht implementiert";
-    default:
-        return "Fehler Nr. " + std::to_string(fehler < 0 ? -fehler : fehler);
-    }
+    return systemfehlerText(fehler);
 }
 
 }  // namespace varnok

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace varnok {
 
@@ -41,6 +42,12 @@ public:
     // sysfs: a small text file, and where a symbolic link points; 0 or -errno.
     virtual int liesText(const std::string& pfad, std::string& inhalt) = 0;
     virtual int linkZiel(const std::string& pfad, std::string& ziel) = 0;
+
+    // For finding adapters without opening them: the names in a folder (no
+    // "." and ".."), and whether this user may read and write a node
+    // (access(2)); 0 or -errno.
+    virtual int verzeichnis(const std::string& pfad, std::vector<std::string>& namen) = 0;
+    virtual int zugriff(const std::string& pfad) = 0;
 
     // Raw port I/O (sys/io.h). ioperm gives -ENOSYS where the machine has no
     // I/O ports (anything but x86).

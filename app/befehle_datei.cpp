@@ -1,5 +1,4 @@
 // The two file commands of the window: load a relay list and save the list.
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -7,6 +6,7 @@
 
 #include "befehlslauf.h"
 #include "image/ansi.h"
+#include "image/dateiname.h"
 #include "image/iofehler.h"
 #include "image/laden.h"
 #include "image/speichern.h"
@@ -77,23 +77,37 @@ void TFrmMain::LeseDateiDirClick()
 
 void TFrmMain::DateiinSG(const QString& name)
 {
+    const bool geladen = ladeListe(name);
+    // After a failed load the image may hold the first part of the file
+    // only: no transfer until a load succeeds.
+    BT_Move->setEnabled(geladen);
+    SchreibeDateiinEEPROM->setEnabled(geladen);
+    SchnellUebertragen->setEnabled(geladen);
+    if (!geladen)
+        return;
+    setzeStatus(QString::fromStdString(varnok::eingelesenText(LB->count())));
+    Dateispeichernals->setEnabled(true);
+}
+
+bool TFrmMain::ladeListe(const QString& name)
+{
     varnok::Ladeergebnis ergebnis;
     try {
         Listenfueller fueller(*this);
-        ergebnis = varnok::ladeRelaisliste(dateien_, QFile::encodeName(name).toStdString(), *Puffer_, fueller);
+        ergebnis = varnok::ladeRelaisliste(dateien_, varnok::nameAlsBytes(name), *Puffer_, fueller);
     } catch (const varnok::IoFehler& e) {
         zeigeIoFehler(e.code());
-        return;
+        return false;
     }
+    // Only a file too large leaves the list as it was.
+    if (ergebnis.art != varnok::Ladeergebnis::Art::ZuGross)
+        listenKodierung_ = ergebnis.kodierung;
     if (!ergebnis.ok()) {
-        zeigeFehler(QString::fromStdString(ergebnis.fehlertext()));
-        return;
+        const std::string ort = ergebnis.ort();
+        zeigeFehler(QString::fromStdString(ergebnis.fehlertext() + (ort.empty() ? "" : "\n" + ort)));
+        return false;
     }
-    setzeStatus(QString::fromStdString(varnok::eingelesenText(LB->count())));
-    BT_Move->setEnabled(true);
-    Dateispeichernals->setEnabled(true);
-    SchreibeDateiinEEPROM->setEnabled(true);
-    SchnellUebertragen->setEnabled(true);
+    return true;
 }
 
 void TFrmMain::DateispeichernalsClick()
@@ -114,8 +128,8 @@ void TFrmMain::DateispeichernalsClick()
 
     Sanduhr sanduhr;
     try {
-        listenDatei_ = QFile::decodeName(
-            varnok::speichereRelaisliste(dateien_, QFile::encodeName(gewaehlt).toStdString(), zeilen).c_str());
+        listenDatei_ = varnok::nameAlsText(QByteArray::fromStdString(
+            varnok::speichereRelaisliste(dateien_, varnok::nameAlsBytes(gewaehlt), zeilen, listenKodierung_)));
     } catch (const varnok::IoFehler& e) {
         sanduhr.beende();
         zeigeIoFehler(e.code());

@@ -106,6 +106,7 @@ void TFrmMain::LeseDateiausEEPROMClick()
     if (fehler.isEmpty()) {
         setzeStatus(QStringLiteral("EEPROM ausgelesen"));
         zeigeListe(varnok::dekodiere(*Puffer_));
+        listenKodierung_ = varnok::Kodierung::Ansi;
         Dateispeichernals->setEnabled(true);
     } else {
         // The list and the image stay as they were.

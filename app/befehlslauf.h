@@ -8,23 +8,27 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "arbeitsfokus.h"
 #include "hauptunit.h"
 #include "eeprom/fortschritt.h"
 
 // Marks a command as running for as long as it lives, so that no second file
-// or bus command starts from inside its message processing. A close that came
-// in meanwhile is carried out when it ends. The control that had the focus
-// gets it back if it is still enabled (after a failed transfer, "Übertrage").
+// or bus command starts from inside its message processing, and no other
+// adapter is chosen under it. A close that came in meanwhile is carried out
+// when it ends. The control that had the focus gets it back if it is still
+// enabled (after a failed transfer, "Übertrage").
 class TFrmMain::Lauf
 {
 public:
-    Lauf(TFrmMain& fenster, Befehl befehl) : fenster_(fenster), fokus_(fenster.focusWidget())
+    Lauf(TFrmMain& fenster, Befehl befehl) : fenster_(fenster), fokus_(Arbeitsfokus::von(fenster))
     {
         fenster_.befehl_ = befehl;
+        fenster_.MN_Adapter->setEnabled(false);
     }
     ~Lauf()
     {
         fenster_.befehl_ = Befehl::Keiner;
+        fenster_.MN_Adapter->setEnabled(true);
         if (fenster_.schliessenDanach_)
             QMetaObject::invokeMethod(&fenster_, &QWidget::close, Qt::QueuedConnection);
         else if (fokus_ && fokus_->isEnabled() && fokus_->isVisible())

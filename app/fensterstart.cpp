@@ -15,7 +15,8 @@ void schreibeFehler(const QString& text)
 }  // namespace
 
 bool Fensterstart::starte(const QStringList& argumente, const Geraetewahl::UhrFabrik& uhr,
-                          varnok::Dateischicht& dateien)
+                          varnok::Dateischicht& dateien, QSettings& einstellungen,
+                          const varnok::Hardwarezugang& zugang)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Varnok überträgt die Relaisliste in das serielle EEPROM."));
@@ -32,14 +33,15 @@ bool Fensterstart::starte(const QStringList& argumente, const Geraetewahl::UhrFa
     }
     parser.process(argumente);
 
-    auto geoeffnet = wahl.oeffne(parser, uhr);
-    geraet = std::move(geoeffnet.geraet);
-    fenster = std::make_unique<TFrmMain>(geraet ? &geraet->eeprom() : nullptr, geoeffnet.fehler, dateien);
+    adapter = std::make_unique<Adapterwahl>(einstellungen, zugang, uhr);
+    adapter->uebernimm(wahl.oeffne(parser, uhr, zugang, adapter->gemerkt()));
+    fenster = std::make_unique<TFrmMain>(adapter->eeprom(), adapter->fehler(), dateien);
+    fenster->setzeAdapterwahl(adapter.get());
     fenster->show();
-    if (!geraet) {
+    if (!adapter->eeprom()) {
         // The device is missing, but lists can still be loaded and saved.
-        schreibeFehler(geoeffnet.fehler);
-        QTimer::singleShot(0, fenster.get(), [f = fenster.get(), fehler = geoeffnet.fehler] { f->zeigeFehler(fehler); });
+        schreibeFehler(adapter->fehler());
+        QTimer::singleShot(0, fenster.get(), [f = fenster.get(), fehler = adapter->fehler()] { f->zeigeFehler(fehler); });
     }
     return true;
 }

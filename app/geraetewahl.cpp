@@ -1,5 +1,9 @@
 #include "geraetewahl.h"
 
+#include <QDir>
+#include <QFile>
+
+#include "image/gleichedatei.h"
 #include "sim/simspeicher.h"
 #include "spur/vcdspur.h"
 
@@ -24,19 +28,86 @@ void Geraetewahl::fuegeHinzu(QCommandLineParser& parser) const
     parser.addOption(takt_);
 }
 
-Geraetewahl::Ergebnis Geraetewahl::oeffne(const QCommandLineParser& parser, const UhrFabrik& uhr) const
+QString Geraetewahl::spurKollision(const QString& spur, const varnok::Geraeteangabe& angabe,
+                                   const QStringList& andereDateien)
+{
+    QStringList dateien = andereDateien;
+    if (angabe.ist("sim")) {
+        const QString speicher = QFile::decodeName(angabe.rest.c_str());
+        dateien << speicher << speicher + QStringLiteral(".lock");
+    }
+    for (const auto& datei : dateien)
+        if (!datei.isEmpty() && varnok::gleicheDatei(spur, datei))
+            return QStringLiteral("Die Bus-Aufzeichnung (--trace) %1 ist dieselbe Datei wie %2 und würde sie "
+                                  "überschreiben. Bitte für --trace eine eigene Datei nennen.")
+                .arg(spur, datei);
+    return {};
+}
+
+std::string Geraetewahl::ohneAngabe(const std::vector<varnok::Fund>& funde, const std::string& gemerkt)
+{
+    bool gemerktGueltig = false;
+    bool gemerktDa = false;
+    try {
+        // A simulator needs nothing outside the program: it is always there.
+        gemerktDa = !varnok::Geraeteangabe::lies(gemerkt).art->echteHardware;
+        gemerktGueltig = true;
+    } catch (const varnok::GeraeteFehler&) {
+        // Nothing remembered, or something this version does not know.
+    }
+    std::vector<std::string> ch341;
+    for (const auto& fund : funde) {
+        gemerktDa = gemerktDa || (gemerktGueltig && fund.geraet == gemerkt);
+        if (varnok::Geraeteangabe::lies(fund.geraet).ist("ch341"))
+            ch341.push_back(fund.geraet);
+    }
+    if (gemerktDa)
+        return gemerkt;
+    if (ch341.size() == 1)
+        return ch341.front();
+    return gemerktGueltig ? gemerkt : StandardGeraet;
+}
+
+QString Geraetewahl::standardSimDatei()
+{
+    return QDir::homePath() + QStringLiteral("/varnok-eeprom.bin");
+}
+
+Geraetewahl::Ergebnis Geraetewahl::oeffne(const QCommandLineParser& parser, const UhrFabrik& uhr,
+                                          const varnok::Hardwarezugang& zugang, const std::string& gemerkt,
+                                          const QStringList& andereDateien) const
+{
+    const bool angegeben = parser.isSet(device_);
+    std::string text = parser.value(device_).toStdString();
+    if (!angegeben) {
+        varnok::Suche suche{zugang, QFile::encodeName(standardSimDatei()).toStdString()};
+        text = ohneAngabe(varnok::findeAdapter(suche).funde, gemerkt);
+    }
+    return oeffne(text, {parser.value(trace_), parser.value(takt_).toStdString()}, uhr, zugang, andereDateien);
+}
+
+Geraetewahl::Ergebnis Geraetewahl::oeffne(const std::string& text, const varnok::Geraet::Wunsch& wunsch,
+                                          const UhrFabrik& uhr, const varnok::Hardwarezugang& zugang,
+                                          const QStringList& andereDateien)
 {
     Ergebnis ergebnis;
+    ergebnis.text = text;
     varnok::Geraeteangabe angabe;
     try {
-        angabe = varnok::Geraeteangabe::lies(parser.value(device_).toStdString());
+        angabe = varnok::Geraeteangabe::lies(text);
     } catch (const varnok::GeraeteFehler& e) {
         ergebnis.fehler = QString::fromUtf8(e.what());
         return ergebnis;
     }
+    ergebnis.text = angabe.text();
+    // Checked before anything is opened: the trace is created first thing.
+    if (!wunsch.spurDatei.isEmpty()) {
+        ergebnis.fehler = spurKollision(wunsch.spurDatei, angabe, andereDateien);
+        if (!ergebnis.fehler.isEmpty())
+            return ergebnis;
+    }
     try {
-        ergebnis.geraet = varnok::Geraet::oeffne(
-            angabe, {parser.value(trace_), parser.value(takt_).toStdString()}, uhr());
+        ergebnis.geraet = varnok::Geraet::oeffne(angabe, wunsch, uhr(), zugang);
     } catch (const std::exception& e) {
         // Missing or busy hardware, a simulator or trace file that can't be used.
         ergebnis.fehler = QString::fromUtf8(e.what());

@@ -1,5 +1,7 @@
 #include "hauptunit.h"
 
+#include "arbeitsfokus.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -85,6 +87,7 @@ TFrmMain::TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, varnok::Dateis
     erzeugeMenue();
     erzeugeSteuerelemente();
     erzeugeDialoge();
+    new Arbeitsfokus(*this);
 
     // Client size that gives the classic 316 × 342 outer size with a usual
     // frame; a status line that needs more than 19 pixels adds its surplus.
@@ -113,6 +116,9 @@ void TFrmMain::erzeugeMenue()
     Dateispeichernals->setEnabled(false);
     MN_Datei->addSeparator()->setObjectName(QStringLiteral("N2"));
     Exit1 = MN_Datei->addAction(QStringLiteral("E&xit"), this, &TFrmMain::Exit1Click);
+    MN_Adapter = menuBar()->addMenu(QStringLiteral("&Adapter"));
+    MN_Adapter->setObjectName(QStringLiteral("MN_Adapter"));
+    connect(MN_Adapter, &QMenu::aboutToShow, this, &TFrmMain::AdapterMenuePopup);
     Info1 = menuBar()->addAction(QStringLiteral("Info"), this, &TFrmMain::Info1Click);
 }
 

@@ -4,8 +4,10 @@
 #include <QString>
 #include <memory>
 
+#include "image/kodierung.h"
 #include "image/puffer.h"
 
+class Adapterwahl;
 class QAction;
 class QFileDialog;
 class QListWidget;
@@ -35,6 +37,8 @@ public:
 
     // The About box is created after the main window, as the program entry does it.
     void setzeAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
+    // Where the Adapter menu finds and opens devices; the window takes its device from it.
+    void setzeAdapterwahl(Adapterwahl* wahl);
 
     // Controls, named as the user knows them.
     QListWidget* LB = nullptr;
@@ -42,6 +46,7 @@ public:
     QPushButton* BT_OK = nullptr;
     QProgressBar* PBar = nullptr;
     QMenu* MN_Datei = nullptr;
+    QMenu* MN_Adapter = nullptr;
     QAction* LeseDateiDir = nullptr;
     QAction* SchreibeDateiinEEPROM = nullptr;
     QAction* SchnellUebertragen = nullptr;
@@ -68,6 +73,8 @@ public:
     void SchreibeDateiinEEPROMClick();
     void SchnellUebertragenClick();
     void LeseDateiausEEPROMClick();
+    void AdapterMenuePopup();
+    void AdapterWaehlen(const QString& geraet);
 
     // Services for the commands.
     void setzeStatus(const QString& text);
@@ -81,7 +88,7 @@ protected:
     void resizeEvent(QResizeEvent* ereignis) override;
 
 private:
-    enum class Befehl { Keiner, Laden, Speichern, Uebertragen, Auslesen };
+    enum class Befehl { Keiner, Laden, Speichern, Uebertragen, Auslesen, Adapterwahl };
     class Lauf;
     class Fortschrittsanzeige;
 
@@ -94,18 +101,22 @@ private:
     void DateiinSG(const QString& name);
     void zeigeMeldung(const QString& titel, const QString& text);
     QString beendenHinweis() const;
+    bool ladeListe(const QString& name);
     void uebertrageBild(bool schnell);
     void zeigeListe(const std::vector<std::string>& zeilen);
 
     varnok::Eeprom* eeprom_;
     QString geraeteFehler_;
     TAboutBox* aboutBox_ = nullptr;
+    Adapterwahl* adapterwahl_ = nullptr;
     varnok::Dateischicht& dateien_;
     std::unique_ptr<varnok::Puffer> Puffer_;
     QString Dateiname;
     QString listenDatei_;  // the list last loaded or saved: where the file dialogs open
     Statuszeile* statusPanel_ = nullptr;
     int statusHoehe_ = 19;
+    // Of the file the list came from; a list read from the device is Ansi.
+    varnok::Kodierung listenKodierung_ = varnok::Kodierung::Ansi;
     QWidget* flaeche_ = nullptr;
     bool gestartet_ = false;
     bool schliessenDanach_ = false;

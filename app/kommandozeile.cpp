@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "eeprom/schnell.h"
 #include "eeprom/uebertragung.h"
 #include "image/ansi.h"
+#include "image/dateiname.h"
 #include "image/dekodierung.h"
 #include "image/eintragsvergleich.h"
 #include "image/echtedateischicht.h"
@@ -59,11 +61,16 @@ public:
 private:
     int check(const QString& liste);
     int write(const QString& liste, bool schnell, varnok::Seitenwahl wahl);
-    int read(const QString& ausgabe);
+    int read(const QString& ausgabe, varnok::Kodierung kodierung);
     int dump(const QString& ausgabe);
     int verify(const QString& liste);
     int diff(const QString& liste);
+    int adapter();
 
+    varnok::Hardwarezugang zugang() const
+    {
+        return u_.zugang ? *u_.zugang : varnok::Hardwarezugang::echt();
+    }
     // A loaded list and the device to take it to.
     struct Auftrag {
         std::unique_ptr<varnok::Puffer> bild;
@@ -80,8 +87,14 @@ private:
     // After a bus command: the trace complete? false after reporting.
     bool spurGeschrieben();
     int meldeFehler(const std::string& text);
+    // "liste.csv: Datei nicht gefunden." as every tool names its file.
+    int meldeDateifehler(const std::string& datei, const varnok::IoFehler& fehler);
+    // `inhalt` to standard output, for "-o -".
+    int gibAus(std::string_view inhalt);
     void druckeZeilen(const std::vector<std::string>& zeilen);
-    static std::string name(const QString& pfad) { return QFile::encodeName(pfad).toStdString(); }
+    static std::string name(const QString& pfad) { return varnok::nameAlsBytes(pfad); }
+    static bool standard(const QString& pfad) { return pfad == QLatin1String("-"); }
+    static std::string dateiName(const QString& pfad) { return standard(pfad) ? "Standardeingabe" : name(pfad); }
 
     CliUmgebung& u_;
     QCommandLineParser& parser_;
@@ -95,6 +108,18 @@ int Befehlszeile::meldeFehler(const std::string& text)
     return 1;
 }
 
+int Befehlszeile::meldeDateifehler(const std::string& datei, const varnok::IoFehler& fehler)
+{
+    return meldeFehler(datei + ": " + varnok::ioFehlerMeldung(fehler));
+}
+
+int Befehlszeile::gibAus(std::string_view inhalt)
+{
+    u_.aus.write(inhalt.data(), static_cast<std::streamsize>(inhalt.size()));
+    u_.aus.flush();
+    return u_.aus ? 0 : meldeFehler("Standardausgabe: lässt sich nicht schreiben.");
+}
+
 void Befehlszeile::druckeZeilen(const std::vector<std::string>& zeilen)
 {
     for (const auto& zeile : zeilen)
@@ -104,20 +129,27 @@ void Befehlszeile::druckeZeilen(const std::vector<std::string>& zeilen)
 bool Befehlszeile::lade(const QString& liste, varnok::Puffer& bild, varnok::ListenSammler& sammler)
 {
     varnok::leere(bild);
+    const std::string datei = dateiName(liste);
     try {
-        const auto ergebnis = varnok::ladeRelaisliste(u_.dateien, name(liste), bild, sammler);
+        const auto ergebnis = standard(liste) ? varnok::ladeRelaisliste(*u_.eingabe(), bild, sammler)
+                                              : varnok::ladeRelaisliste(u_.dateien, name(liste), bild, sammler);
         if (ergebnis.ok())
             return true;
-        meldeFehler(ergebnis.fehlertext());
+        // FILE:LINE: TEXT, as compilers put it, so editors can jump there.
+        const std::string zeile = ergebnis.zeile > 0 ? ":" + std::to_string(ergebnis.zeile) : "";
+        meldeFehler(datei + zeile + ": " + ergebnis.fehlertext());
     } catch (const varnok::IoFehler& e) {
-        meldeFehler(e.what());
+        meldeDateifehler(datei, e);
     }
     return false;
 }
 
 varnok::Eeprom* Befehlszeile::geraet()
 {
-    auto ergebnis = wahl_.oeffne(parser_, u_.uhr);
+    // The list and the output: a bus trace must not land on either.
+    QStringList dateien = parser_.positionalArguments().mid(1);
+    dateien << parser_.value(QStringLiteral("o"));
+    auto ergebnis = wahl_.oeffne(parser_, u_.uhr, zugang(), {}, dateien);
     if (!ergebnis.geraet) {
         meldeFehler(ergebnis.fehler.toStdString());
         return nullptr;
@@ -230,7 +262,7 @@ int Befehlszeile::diff(const QString& liste)
     return unterschiede.empty() ? 0 : 1;
 }
 
-int Befehlszeile::read(const QString& ausgabe)
+int Befehlszeile::read(const QString& ausgabe, varnok::Kodierung kodierung)
 {
     const auto bild = liesGeraet();
     if (!bild)
@@ -240,11 +272,13 @@ int Befehlszeile::read(const QString& ausgabe)
         druckeZeilen(zeilen);
         return 0;
     }
+    if (standard(ausgabe))
+        return gibAus(varnok::dateiInhalt(zeilen, kodierung));
     std::string gespeichert;
     try {
-        gespeichert = varnok::speichereRelaisliste(u_.dateien, name(ausgabe), zeilen);
-    } catch (const std::exception& e) {
-        return meldeFehler(e.what());
+        gespeichert = varnok::speichereRelaisliste(u_.dateien, name(ausgabe), zeilen, kodierung);
+    } catch (const varnok::IoFehler& e) {
+        return meldeDateifehler(varnok::speicherZiel(u_.dateien, name(ausgabe)), e);
     }
     // The ".csv" rule may have changed the name; a script needs the real one.
     u_.aus << varnok::DateiGespeichert << ": " << gespeichert << "\n";
@@ -256,13 +290,35 @@ int Befehlszeile::dump(const QString& ausgabe)
     const auto bild = liesGeraet();
     if (!bild)
         return 1;
+    const std::string_view inhalt(reinterpret_cast<const char*>(bild->data()), varnok::EepromGroesse);
+    if (standard(ausgabe))
+        return gibAus(inhalt);
     try {
-        u_.dateien.schreibeErsetzend(name(ausgabe),
-                                     std::string_view(reinterpret_cast<const char*>(bild->data()),
-                                                      varnok::EepromGroesse));
-    } catch (const std::exception& e) {
-        return meldeFehler(e.what());
+        u_.dateien.schreibeErsetzend(name(ausgabe), inhalt);
+    } catch (const varnok::IoFehler& e) {
+        return meldeDateifehler(name(ausgabe), e);
     }
+    return 0;
+}
+
+int Befehlszeile::adapter()
+{
+    const QString sim = u_.simDatei.isEmpty() ? Geraetewahl::standardSimDatei() : u_.simDatei;
+    varnok::Suche suche{zugang(), name(sim)};
+    const auto ergebnis = varnok::findeAdapter(suche);
+    std::size_t breite = 0;
+    for (const auto& fund : ergebnis.funde)
+        breite = std::max(breite, fund.geraet.size());
+    if (!ergebnis.hatHardware())
+        u_.aus << "Keine Adapter gefunden.\n";
+    for (const auto& fund : ergebnis.funde) {
+        u_.aus << fund.geraet << std::string(breite + 2 - fund.geraet.size(), ' ') << fund.beschreibung;
+        if (!fund.nutzbar)
+            u_.aus << " – nicht nutzbar: " << fund.abhilfe;
+        u_.aus << "\n";
+    }
+    for (const auto& hinweis : ergebnis.hinweise)
+        u_.aus << "Hinweis: " << hinweis << "\n";
     return 0;
 }
 
@@ -284,8 +340,11 @@ int Befehlszeile::fuehreAus()
             return falsch("write [--fast [--all]] LISTE");
         return write(positionen[1], schnell, alle ? varnok::Seitenwahl::Alle : varnok::Seitenwahl::Geaenderte);
     }
-    if (befehl == QLatin1String("read"))
-        return positionen.size() == 1 ? read(ausgabe) : falsch("read [-o LISTE]");
+    if (befehl == QLatin1String("read")) {
+        const bool utf8 = parser_.isSet(QStringLiteral("utf8"));
+        return positionen.size() == 1 ? read(ausgabe, utf8 ? varnok::Kodierung::Utf8 : varnok::Kodierung::Ansi)
+                                      : falsch("read [-o LISTE [--utf8]]");
+    }
     if (befehl == QLatin1String("dump"))
         return positionen.size() == 1 && !ausgabe.isEmpty() ? dump(ausgabe) : falsch("dump -o ABBILD");
     if (befehl == QLatin1String("verify"))
@@ -296,10 +355,12 @@ int Befehlszeile::fuehreAus()
         falsch("diff LISTE");
         return 2;
     }
+    if (befehl == QLatin1String("adapter"))
+        return positionen.size() == 1 ? adapter() : falsch("adapter");
     if (befehl.isEmpty())
         return falsch("BEFEHL ...");
     return meldeFehler("Unbekannter Befehl \"" + befehl.toStdString() +
-                       "\"; möglich sind check, write, read, dump, verify und diff.");
+                       "\"; möglich sind check, write, read, dump, verify, diff und adapter.");
 }
 
 }  // namespace
@@ -317,8 +378,14 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
         "  dump -o ABBILD       EEPROM auslesen und die 32768 Bytes roh speichern\n"
         "  verify LISTE         EEPROM mit der Liste vergleichen; die erste Abweichung nennen\n"
         "  diff LISTE           EEPROM und Liste Eintrag für Eintrag vergleichen\n"
-        "                       (Status 0 gleich, 1 verschieden, 2 Fehler)"));
-    const QCommandLineOption hilfe = parser.addHelpOption();
+        "                       (Status 0 gleich, 1 verschieden, 2 Fehler)\n"
+        "  adapter              die Adapter zeigen, die da sind, mit dem Text für --device\n\n"
+        "LISTE - liest die Standardeingabe, -o - schreibt auf die Standardausgabe."));
+    // Not addHelpOption: its --help-all would promise Qt options this
+    // program does not have.
+    const QCommandLineOption hilfe({QStringLiteral("h"), QStringLiteral("help")},
+                                   QStringLiteral("Zeigt Hilfe zu den Kommandozeilenoptionen an."));
+    parser.addOption(hilfe);
     const QCommandLineOption version = parser.addVersionOption();
     Geraetewahl wahl;
     wahl.fuegeHinzu(parser);
@@ -329,8 +396,10 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
                       QStringLiteral("write: seitenweise schreiben, nur die geänderten Seiten, und danach prüfen.")});
     parser.addOption({QStringLiteral("all"),
                       QStringLiteral("write --fast: jede Seite schreiben, auch unveränderte.")});
+    parser.addOption({QStringLiteral("utf8"),
+                      QStringLiteral("read -o: die Liste als UTF-8 speichern statt als Windows-1252.")});
     parser.addPositionalArgument(QStringLiteral("BEFEHL"),
-                                 QStringLiteral("check, write, read, dump, verify oder diff, wie unter „Befehle“"),
+                                 QStringLiteral("check, write, read, dump, verify, diff oder adapter, wie unter „Befehle“"),
                                  QStringLiteral("BEFEHL [LISTE]"));
 
     if (!parser.parse(argumente)) {
@@ -353,6 +422,7 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
 int varnokCli(const QStringList& argumente, const Geraetewahl::UhrFabrik& uhr)
 {
     varnok::EchteDateischicht dateien;
-    CliUmgebung umgebung{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, uhr, dateien};
+    CliUmgebung umgebung{std::cout, std::cerr,          ::isatty(STDERR_FILENO) == 1, uhr, dateien,
+                         varnok::standardeingabe, nullptr, QString()};
     return varnokCli(argumente, umgebung);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 
 #include "geraetewahl.h"
 
 namespace varnok {
 class Dateischicht;
+class Lesequelle;
 }
 
 // Where the command line reads and writes; tests put their own in.
@@ -16,11 +19,18 @@ struct CliUmgebung {
     bool fehlerIstTerminal;  // progress only goes to a terminal
     Geraetewahl::UhrFabrik uhr;
     varnok::Dateischicht& dateien;
+    // The list named "-".
+    std::function<std::unique_ptr<varnok::Lesequelle>()> eingabe;
+    // The kernel and USB as the adapters reach them, and the simulator's file
+    // that `adapter` lists; null and empty for the real ones.
+    const varnok::Hardwarezugang* zugang = nullptr;
+    QString simDatei;
 };
 
-// varnok-cli: check, write, read, dump, verify and diff from a script. Returns
-// the exit code: 0 on success, 1 on any failure (message on `fehler`); diff
-// gives 0 for the same, 1 for different and 2 on a failure.
+// varnok-cli: check, write, read, dump, verify and diff from a script, and
+// the list of adapters. Returns the exit code: 0 on success, 1 on any failure
+// (message on `fehler`); diff gives 0 for the same, 1 for different and 2 on
+// a failure. File names in `argumente` are as varnok::nameAlsText gives them.
 int varnokCli(const QStringList& argumente, CliUmgebung& umgebung);
 
 // The same on the real terminal, files and clock.

@@ -1,5 +1,7 @@
 #include "modaldialog.h"
 
+#include "arbeitsfokus.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -36,7 +38,7 @@ private:
 
 int fuehreModalAus(QDialog& dialog, QWidget& hauptfenster)
 {
-    const QPointer<QWidget> fokus = hauptfenster.focusWidget();
+    const QPointer<QWidget> fokus = Arbeitsfokus::von(hauptfenster);
     const int ergebnis = dialog.exec();
 
     while (QWidget* popup = QApplication::activePopupWidget())

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 
 #include "fensterstart.h"
@@ -49,10 +50,17 @@ int main(int argc, char* argv[])
     ladeQtUebersetzung(app, uebersetzung);
 
     varnok::EchteDateischicht dateien;
+    // The choice in the Adapter menu, kept in ~/.config/Varnok/varnok.conf.
+    QSettings einstellungen(QStringLiteral("Varnok"), QStringLiteral("varnok"));
     Fensterstart start;
-    if (!start.starte(QApplication::arguments(), [] { return std::make_unique<varnok::SteadyUhr>(); }, dateien))
+    if (!start.starte(QApplication::arguments(), [] { return std::make_unique<varnok::SteadyUhr>(); }, dateien,
+                      einstellungen))
         return 1;
     TAboutBox AboutBox;
     start.fenster->setzeAboutBox(&AboutBox);
-    return QApplication::exec();
+    const int ende = QApplication::exec();
+    // The trace of the whole session, put in place at the end.
+    if (start.adapter)
+        start.adapter->schliesseSpur();
+    return ende;
 }

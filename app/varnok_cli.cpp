@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "image/dateiname.h"
 #include "kommandozeile.h"
 
 int main(int argc, char* argv[])
@@ -15,5 +16,10 @@ int main(int argc, char* argv[])
     if (uebersetzung.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&uebersetzung);
-    return varnokCli(QCoreApplication::arguments(), [] { return std::make_unique<varnok::SteadyUhr>(); });
+    // Not QCoreApplication::arguments(): that turns bytes of a file name that
+    // are not UTF-8 into U+FFFD, and the file would not be found.
+    QStringList argumente;
+    for (int i = 0; i < argc; ++i)
+        argumente << varnok::nameAlsText(QByteArray(argv[i]));
+    return varnokCli(argumente, [] { return std::make_unique<varnok::SteadyUhr>(); });
 }

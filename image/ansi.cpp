@@ -1,5 +1,7 @@
 #include "image/ansi.h"
 
+#include <QList>
+
 #include <array>
 
 namespace varnok {
@@ -19,7 +21,7 @@ char16_t zeichen(unsigned char b)
     return b >= 0x80 && b < 0xA0 ? Bereich80[b - 0x80] : static_cast<char16_t>(b);
 }
 
-char byteFuer(char16_t c)
+std::optional<char> byteFuer(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<char>(c);
@@ -27,7 +29,7 @@ char byteFuer(char16_t c)
         if (Bereich80[i] == c)
             return static_cast<char>(0x80 + i);
     }
-    return '?';
+    return std::nullopt;
 }
 
 }  // namespace
@@ -43,18 +45,21 @@ QString ansiZuText(std::string_view bytes)
 
 std::string textZuAnsi(const QString& text)
 {
+    // toUcs4 makes a surrogate pair one code point and a lone surrogate U+FFFD.
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            bytes += '?';
-            ++i;
-            continue;
-        }
-        bytes += c.isSurrogate() ? '?' : byteFuer(c.unicode());
-    }
+    for (const char32_t c : text.toUcs4())
+        bytes += byteFuer(c).value_or('?');
     return bytes;
+}
+
+std::optional<char32_t> fremdesZeichen(const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (!byteFuer(c))
+            return c;
+    }
+    return std::nullopt;
 }
 
 }  // namespace varnok

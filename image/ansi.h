@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,9 @@ QString ansiZuText(std::string_view bytes);
 // Windows-1252 cannot hold, U+0080, a surrogate pair) becomes '?', one per
 // code point.
 std::string textZuAnsi(const QString& text);
+
+// The first character of `text` that textZuAnsi would turn into '?', as a
+// code point; none when every character has its byte.
+std::optional<char32_t> fremdesZeichen(const QString& text);
 
 }  // namespace varnok

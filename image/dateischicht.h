@@ -18,15 +18,19 @@ public:
 
 // The file layer: what loading and saving need of the file system, so that tests can stand
 // in a full disk or a failing read. Names are byte strings as the system
-// takes them (QFile::encodeName of what a dialog returned).
+// takes them (nameAlsBytes of what a dialog or the command line gave).
 class Dateischicht {
 public:
     virtual ~Dateischicht() = default;
     // Throws IoFehler when the file cannot be opened (a folder included).
     virtual std::unique_ptr<Lesequelle> oeffneZumLesen(const std::string& name) = 0;
     // Replaces the file `name` by `inhalt` in one step: on failure the file
-    // that was there is left exactly as it was. Throws IoFehler.
+    // that was there is left exactly as it was. An existing FIFO or device
+    // (istSonderdatei) is written into instead, as cp does. Throws IoFehler.
     virtual void schreibeErsetzend(const std::string& name, std::string_view inhalt) = 0;
+    // `name` is there and neither a regular file nor a folder. A layer in
+    // memory has no such files.
+    virtual bool istSonderdatei(const std::string& /*name*/) { return false; }
 };
 
 }  // namespace varnok

@@ -1,5 +1,7 @@
 #include "image/iofehler.h"
 
+#include "image/systemfehler.h"
+
 #include <cerrno>
 
 namespace varnok {
@@ -52,24 +54,45 @@ int ioCodeOder(int errnoWert, int ersatz)
     return code == 0 ? ersatz : code;
 }
 
-std::string ioFehlerText(int code)
+namespace {
+
+const char* tabellenText(int code)
 {
-    std::string text;
     switch (code) {
-    case IoNichtGefunden: text = "Datei nicht gefunden"; break;
-    case IoUngueltigerName: text = "Ungültiger Dateiname"; break;
-    case IoZuVieleDateien: text = "Zu viele geöffnete Dateien"; break;
-    case IoZugriffVerweigert: text = "Dateizugriff verweigert"; break;
-    case IoHinterDemEnde: text = "Versuch hinter dem Dateiende zu lesen"; break;
-    case IoPlatteVoll: text = "Zu wenig Speicherplatz"; break;
-    case IoUngueltigeZahl: text = "Ungültige numerische Eingabe"; break;
-    default: text = "E/A-Fehler " + std::to_string(code); break;
+    case IoNichtGefunden: return "Datei nicht gefunden.";
+    case IoUngueltigerName: return "Ungültiger Dateiname.";
+    case IoZuVieleDateien: return "Zu viele geöffnete Dateien.";
+    case IoZugriffVerweigert: return "Dateizugriff verweigert.";
+    case IoHinterDemEnde: return "Versuch hinter dem Dateiende zu lesen.";
+    case IoPlatteVoll: return "Zu wenig Speicherplatz.";
+    case IoUngueltigeZahl: return "Ungültige numerische Eingabe.";
+    default: return nullptr;
     }
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
-        text += '.';
-    return text;
 }
 
-IoFehler::IoFehler(int code) : std::runtime_error(ioFehlerText(code)), code_(code) {}
+}  // namespace
+
+std::string ioFehlerText(int code)
+{
+    const char* text = tabellenText(code);
+    return text ? text : "E/A-Fehler " + std::to_string(code) + ".";
+}
+
+IoFehler::IoFehler(int code, int systemFehler)
+    : std::runtime_error(ioFehlerText(code)), code_(code), systemFehler_(systemFehler)
+{
+}
+
+IoFehler ioFehlerAusErrno(int errnoWert, int ersatz)
+{
+    return IoFehler(ioCodeOder(errnoWert, ersatz), errnoWert);
+}
+
+std::string ioFehlerMeldung(const IoFehler& fehler)
+{
+    if (fehler.systemFehler() == 0 || tabellenText(fehler.code()))
+        return fehler.what();
+    return systemfehlerText(fehler.systemFehler()) + ".";
+}
 
 }  // namespace varnok

@@ -38,11 +38,22 @@ std::string ioFehlerText(int code);
 // ioFehlerText(code()).
 class IoFehler : public std::runtime_error {
 public:
-    explicit IoFehler(int code);
+    // `systemFehler`: the errno behind it, 0 when none is known.
+    explicit IoFehler(int code, int systemFehler = 0);
     int code() const noexcept { return code_; }
+    int systemFehler() const noexcept { return systemFehler_; }
 
 private:
     int code_;
+    int systemFehler_;
 };
+
+// The failure of a call that set errno: ioCodeOder(errnoWert, ersatz).
+IoFehler ioFehlerAusErrno(int errnoWert, int ersatz);
+
+// The message outside the window (varnok-cli): the display's text where its
+// table has one ("Datei nicht gefunden."), else the system's reason in words
+// where known ("Ein-/Ausgabefehler."), else "E/A-Fehler 29.".
+std::string ioFehlerMeldung(const IoFehler& fehler);
 
 }  // namespace varnok

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "image/dateischicht.h"
+#include "image/kodierung.h"
 #include "image/puffer.h"
+#include "image/relaisdatei.h"
 
 #include <string>
 #include <vector>
 
 namespace varnok {
-
-// The most lines a file may have: the records, the end mark and the one byte
-// more the transfer writes must fit the device (26*n + 27 <= 32,768).
-constexpr int MaxZeilen = 1259;
 
 // Error box texts (UTF-8).
 inline const char* const DateiZuGross = "Datei ist zu groß!";
@@ -21,15 +19,16 @@ inline const char* const KennungNichtErlaubt = "Kennung ###### ist nicht erlaubt
 class LadeBeobachter {
 public:
     virtual ~LadeBeobachter() = default;
-    // Around the counting of the lines (hourglass, then default cursor and
-    // pending messages). zaehlenEndet is not called when counting throws.
+    // Around reading the file, which counts its lines (hourglass, then
+    // default cursor and pending messages). zaehlenEndet is not called when
+    // reading throws.
     virtual void zaehlenBeginnt() {}
     virtual void zaehlenEndet() {}
     // Empty the list; called once, right after the image was cleared.
     virtual void listeLeeren() = 0;
     // Append one entry line (29 bytes, Windows ANSI) to the list.
     virtual void zeileAnfuegen(const std::string& eintragsZeile) = 0;
-    // After every line read and after every record.
+    // After every line taken and after every record.
     virtual void verarbeiteNachrichten() {}
 };
 
@@ -46,35 +45,41 @@ public:
 struct Ladeergebnis {
     enum class Art {
         Geladen,          // all lines are in the list and the image
-        ZuGross,          // more than MaxZeilen lines
+        ZuGross,          // more than MaxZeilen lines or MaxDateiBytes bytes
         KeinCsvFormat,    // a line without ';'
         KennungVerboten,  // an identifier that reads as the end mark
+        ZeichenFremd,     // a UTF-8 file with a character Windows-1252 lacks
     };
     Art art = Art::Geladen;
     int eintraege = 0;  // entry lines this load appended (0 when ZuGross before the list was touched)
+    Kodierung kodierung = Kodierung::Ansi;  // of the file, for saving the list again
+    // The refused line: its number from 1 (0 when the whole file is refused),
+    // the start of its text (UTF-8) and, for ZeichenFremd, the character.
+    int zeile = 0;
+    std::string zeilenAnfang;
+    char32_t zeichen = 0;
 
     bool ok() const { return art == Art::Geladen; }
     // The error box text (UTF-8); empty when ok().
     std::string fehlertext() const;
+    // Where: "Zeile 17: DB0XY Nordhafen"; empty when no line is to blame.
+    std::string ort() const;
 };
 
-// Counts the lines as the loader will read them, up to MaxZeilen + 1.
-// Throws IoFehler.
-int zaehleZeilen(Dateischicht& dateischicht, const std::string& name);
 bool passtInsEeprom(int zeilen);
 
-// Reads the file into the list and the image: opens it, then clears the
-// image, empties the list and turns each line into an entry line and record
-// k. On a format error the entries read so far stay. Throws IoFehler; when
-// opening fails nothing has changed, a later read failure leaves the lines
-// read before it.
-Ladeergebnis DateiinSG(Dateischicht& dateischicht, const std::string& name, Puffer& puffer,
-                       LadeBeobachter& beobachter);
+// Turns the lines into entry lines and records: clears the image, empties
+// the list and makes each line entry line and record k. On a refused line
+// the entries before it stay.
+Ladeergebnis DateiinSG(const Relaisdatei& datei, Puffer& puffer, LadeBeobachter& beobachter);
 
-// The whole load of a chosen file: count, refuse a file that is too large
-// (list and image unchanged), otherwise DateiinSG.
+// The whole load of a chosen file: read it once, refuse a file that is too
+// large (list and image unchanged), otherwise DateiinSG. Throws IoFehler;
+// when opening or reading fails nothing has changed.
 Ladeergebnis ladeRelaisliste(Dateischicht& dateischicht, const std::string& name, Puffer& puffer,
                              LadeBeobachter& beobachter);
+// The same from a source already open (standard input).
+Ladeergebnis ladeRelaisliste(Lesequelle& quelle, Puffer& puffer, LadeBeobachter& beobachter);
 
 // The status line after a load: "12 Relais eingelesen".
 std::string eingelesenText(int eintraege);

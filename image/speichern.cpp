@@ -1,5 +1,6 @@
 #include "image/speichern.h"
 
+#include "image/ansi.h"
 #include "image/eintrag.h"
 
 namespace varnok {
@@ -65,21 +66,27 @@ std::string dateiZeile(std::string_view eintragsZeile)
     return zeile;
 }
 
-std::string dateiInhalt(const std::vector<std::string>& eintragsZeilen)
+std::string dateiInhalt(const std::vector<std::string>& eintragsZeilen, Kodierung kodierung)
 {
     std::string inhalt;
     for (const auto& zeile : eintragsZeilen) {
         inhalt += dateiZeile(zeile);
         inhalt += "\r\n";
     }
-    return inhalt;
+    return kodierung == Kodierung::Utf8 ? ansiZuText(inhalt).toStdString() : inhalt;
+}
+
+std::string speicherZiel(Dateischicht& dateischicht, std::string_view gewaehlt)
+{
+    std::string name(gewaehlt);
+    return dateischicht.istSonderdatei(name) ? name : speicherName(gewaehlt);
 }
 
 std::string speichereRelaisliste(Dateischicht& dateischicht, std::string_view gewaehlt,
-                                 const std::vector<std::string>& eintragsZeilen)
+                                 const std::vector<std::string>& eintragsZeilen, Kodierung kodierung)
 {
-    std::string name = speicherName(gewaehlt);
-    dateischicht.schreibeErsetzend(name, dateiInhalt(eintragsZeilen));
+    const std::string name = speicherZiel(dateischicht, gewaehlt);
+    dateischicht.schreibeErsetzend(name, dateiInhalt(eintragsZeilen, kodierung));
     return name;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/dateischicht.h"
+#include "image/kodierung.h"
 
 #include <string>
 #include <string_view>
@@ -26,13 +27,21 @@ std::string speicherName(std::string_view gewaehlt);
 // ';' + the trimmed text, so the file still loads.
 std::string dateiZeile(std::string_view eintragsZeile);
 
-// The whole file: each line CR LF terminated.
-std::string dateiInhalt(const std::vector<std::string>& eintragsZeilen);
+// The whole file: each line CR LF terminated; the entry lines' Windows-1252
+// bytes as they are, or as UTF-8 (without byte-order mark) for a list that
+// came from a UTF-8 file.
+std::string dateiInhalt(const std::vector<std::string>& eintragsZeilen, Kodierung kodierung = Kodierung::Ansi);
 
-// Writes the list under speicherName(gewaehlt), replacing any file of that
+// The name a save of `gewaehlt` writes: speicherName(gewaehlt), or
+// `gewaehlt` itself where that is a FIFO or a device, which is written into
+// as it is.
+std::string speicherZiel(Dateischicht& dateischicht, std::string_view gewaehlt);
+
+// Writes the list under speicherZiel(gewaehlt), replacing any file of that
 // name in one step, and returns the name used. Throws IoFehler; the old file
 // is then untouched.
 std::string speichereRelaisliste(Dateischicht& dateischicht, std::string_view gewaehlt,
-                                 const std::vector<std::string>& eintragsZeilen);
+                                 const std::vector<std::string>& eintragsZeilen,
+                                 Kodierung kodierung = Kodierung::Ansi);
 
 }  // namespace varnok

@@ -1,6 +1,6 @@
 #include "image/zeilenleser.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace varnok {
 
@@ -13,57 +13,43 @@ constexpr char CtrlZ = 0x1A;
 
 }  // namespace
 
-ZeilenLeser::ZeilenLeser(Lesequelle& quelle) : quelle_(quelle), puffer_(BlockGroesse) {}
-
-bool ZeilenLeser::fuelle()
+Eingabe liesEingabe(Lesequelle& quelle, std::size_t grenze)
 {
-    if (pos_ < ende_)
-        return true;
-    if (dateiende_)
-        return false;
-    const std::size_t n = quelle_.lies(puffer_.data(), puffer_.size());
-    pos_ = 0;
-    ende_ = std::min(n, puffer_.size());
-    dateiende_ = n == 0;
-    return n != 0;
-}
-
-bool ZeilenLeser::eof()
-{
-    return !fuelle() || puffer_[pos_] == CtrlZ;
-}
-
-template <typename Anhaengen>
-void ZeilenLeser::zeile(Anhaengen anhaengen)
-{
-    while (fuelle()) {
-        const auto anfang = puffer_.begin() + static_cast<std::ptrdiff_t>(pos_);
-        const auto schluss = puffer_.begin() + static_cast<std::ptrdiff_t>(ende_);
-        const auto treffer = std::find_if(anfang, schluss, [](char c) { return c == CR || c == CtrlZ; });
-        anhaengen(&*anfang, static_cast<std::size_t>(treffer - anfang));
-        pos_ = static_cast<std::size_t>(treffer - puffer_.begin());
-        if (treffer == schluss)
-            continue;
-        // Ctrl-Z stays unread, so eof() holds from now on.
-        if (*treffer == CtrlZ)
-            return;
-        ++pos_;
-        if (fuelle() && puffer_[pos_] == LF)
-            ++pos_;
-        return;
+    Eingabe eingabe;
+    std::vector<char> block(BlockGroesse);
+    for (;;) {
+        const std::size_t n = quelle.lies(block.data(), block.size());
+        if (n == 0)
+            return eingabe;
+        const auto* ende = static_cast<const char*>(std::memchr(block.data(), CtrlZ, n));
+        const std::size_t nutzbar = ende ? static_cast<std::size_t>(ende - block.data()) : n;
+        if (eingabe.inhalt.size() + nutzbar > grenze) {
+            eingabe.inhalt.clear();
+            eingabe.zuGross = true;
+            return eingabe;
+        }
+        eingabe.inhalt.append(block.data(), nutzbar);
+        if (ende)
+            return eingabe;
     }
 }
 
-std::string ZeilenLeser::leseZeile()
+std::vector<std::string> zerlegeInZeilen(std::string_view text, std::size_t hoechstens)
 {
-    std::string text;
-    zeile([&text](const char* p, std::size_t n) { text.append(p, n); });
-    return text;
-}
-
-void ZeilenLeser::ueberspringeZeile()
-{
-    zeile([](const char*, std::size_t) {});
+    std::vector<std::string> zeilen;
+    std::size_t pos = 0;
+    while (pos < text.size() && zeilen.size() < hoechstens) {
+        const std::size_t ende = text.find_first_of("\r\n", pos);
+        if (ende == std::string_view::npos) {
+            zeilen.emplace_back(text.substr(pos));
+            break;
+        }
+        zeilen.emplace_back(text.substr(pos, ende - pos));
+        pos = ende + 1;
+        if (text[ende] == CR && pos < text.size() && text[pos] == LF)
+            ++pos;
+    }
+    return zeilen;
 }
 
 }  // namespace varnok

@@ -3,39 +3,27 @@
 #include "image/dateischicht.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnok {
 
-// Reads a relay list file the way the list has always been read, line by
-// line: a line ends at CR, and an LF right after that CR belongs to the line
-// end; an LF anywhere else is part of the line. Ctrl-Z (0x1A) ends the file,
-// the text before it on its line still being a line. The last line needs no
-// line end, and lines have no length limit.
-//
-// Used as `while (!leser.eof()) leseZeile();`, so "" gives no line, "x" one,
-// "\r\n" one empty line and "a\r\n\r\n" two.
-class ZeilenLeser {
-public:
-    explicit ZeilenLeser(Lesequelle& quelle);
-
-    // No byte left, or the next one is Ctrl-Z. Throws IoFehler.
-    bool eof();
-    // The next line without its line end; "" at the end. Throws IoFehler.
-    std::string leseZeile();
-    // As leseZeile, without keeping the text.
-    void ueberspringeZeile();
-
-private:
-    bool fuelle();
-    template <typename Anhaengen>
-    void zeile(Anhaengen anhaengen);
-
-    Lesequelle& quelle_;
-    std::vector<char> puffer_;
-    std::size_t pos_ = 0;
-    std::size_t ende_ = 0;
-    bool dateiende_ = false;
+// What a list file holds: the bytes before Ctrl-Z (0x1A, which ends the
+// file) or before its end.
+struct Eingabe {
+    std::string inhalt;
+    bool zuGross = false;  // more than the limit before either; inhalt is then empty
 };
+
+// Reads the source once, to Ctrl-Z or its end, so that a pipe gives what a
+// file gives; stops as soon as more than `grenze` bytes came, so an endless
+// source ends too. Throws IoFehler.
+Eingabe liesEingabe(Lesequelle& quelle, std::size_t grenze);
+
+// Splits a list file into its lines: a line ends at CR LF, at CR or at LF
+// (Windows, old Mac and Linux editors); the last line needs no end. ""
+// gives no line, "x" one, "\r\n" one empty line and "a\r\n\r\n" two. Stops
+// after `hoechstens` lines.
+std::vector<std::string> zerlegeInZeilen(std::string_view text, std::size_t hoechstens);
 
 }  // namespace varnok

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
-#include <memory>
 #include <stdexcept>
 
 #include "eeprom24c256.h"
@@ -23,6 +21,10 @@ public:
     // Reads the file, or creates it as an erased device (all 0xFF), and checks
     // that it can be written later. Throws SimFehler; the file stays untouched.
     explicit SimSpeicher(const QString& pfad);
+    // Gives the lock back.
+    ~SimSpeicher();
+    SimSpeicher(const SimSpeicher&) = delete;
+    SimSpeicher& operator=(const SimSpeicher&) = delete;
 
     const QString& pfad() const { return pfad_; }
     const Eeprom24c256::Speicher& inhalt() const { return inhalt_; }
@@ -35,10 +37,13 @@ private:
     void lade();
     void pruefeSchreibbar() const;
     void sperre();
+    void gibFrei();
 
     QString pfad_;
     Eeprom24c256::Speicher inhalt_{};
-    std::unique_ptr<QLockFile> sperre_;  // held while the device is open
+    // PATH.lock, locked with flock while the device is open: the kernel
+    // releases it when the program ends in any way, whatever the file holds.
+    int sperre_ = -1;
 };
 
 }  // namespace varnok

@@ -1,6 +1,9 @@
 #include "vcdspur.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
 #include <QtGlobal>
 
@@ -21,12 +24,18 @@ QByteArray wert(bool pegel, char kennung)
 }
 }  // namespace
 
-VcdSpur::VcdSpur(const QString& pfad, Leitungen anfang)
-    : pfad_(pfad), datei_(pfad), zustand_(anfang)
+VcdSpur::VcdSpur(const QString& pfad, Leitungen anfang) : pfad_(pfad), zustand_(anfang)
 {
+    // A pipe or a device is written as it is; a file is replaced only when
+    // the new trace is complete.
+    const QFileInfo info(pfad);
+    if (info.exists() && !info.isFile())
+        datei_ = std::make_unique<QFile>(pfad);
+    else
+        datei_ = std::make_unique<QSaveFile>(pfad);
     errno = 0;
-    if (!datei_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fehler(QStringLiteral("kann nicht angelegt werden, ") + dateiGrund(datei_, errno));
+    if (!datei_->open(QIODevice::WriteOnly))
+        fehler(QStringLiteral("kann nicht angelegt werden, ") + dateiGrund(*datei_, errno));
     schreibe(QByteArrayLiteral("$version Varnok $end\n"
                                "$timescale 1 us $end\n"
                                "$scope module i2c $end\n"
@@ -41,11 +50,9 @@ VcdSpur::VcdSpur(const QString& pfad, Leitungen anfang)
 
 VcdSpur::~VcdSpur()
 {
-    try {
-        schliesse();
-    } catch (const std::exception& e) {
-        qWarning("%s", e.what());
-    }
+    // Not closed: the command failed, and an older trace of that name stays.
+    if (auto* ersatz = dynamic_cast<QSaveFile*>(datei_.get()))
+        ersatz->cancelWriting();
 }
 
 void VcdSpur::geschrieben(const Zweidraht& leitungen, Leitungen master)
@@ -97,20 +104,28 @@ void VcdSpur::zeige(Leitungen neu)
 void VcdSpur::schreibe(const QByteArray& text)
 {
     errno = 0;
-    if (datei_.write(text) != text.size() && schreibGrund_.isEmpty())
-        schreibGrund_ = dateiGrund(datei_, errno);
+    if (datei_->write(text) != text.size() && schreibGrund_.isEmpty())
+        schreibGrund_ = dateiGrund(*datei_, errno);
 }
 
 void VcdSpur::schliesse()
 {
-    if (!datei_.isOpen())
+    if (!datei_->isOpen())
         return;
     const std::int64_t stempel = std::max((ns_ + 500) / 1000, letzterStempel_) + 1;
     schreibe('#' + QByteArray::number(static_cast<qlonglong>(stempel)) + '\n');
+    auto* ersatz = dynamic_cast<QSaveFile*>(datei_.get());
     errno = 0;
-    if (!datei_.flush() && schreibGrund_.isEmpty())
-        schreibGrund_ = dateiGrund(datei_, errno);
-    datei_.close();
+    if (ersatz) {
+        if (!schreibGrund_.isEmpty())
+            ersatz->cancelWriting();
+        if (!ersatz->commit() && schreibGrund_.isEmpty())
+            schreibGrund_ = dateiGrund(*ersatz, errno);
+    } else {
+        if (!datei_->flush() && schreibGrund_.isEmpty())
+            schreibGrund_ = dateiGrund(*datei_, errno);
+        datei_->close();
+    }
     if (!schreibGrund_.isEmpty())
         fehler(QStringLiteral("kann nicht geschrieben werden, ") + schreibGrund_);
 }

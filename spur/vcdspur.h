@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include <QFileDevice>
+#include <memory>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -24,7 +25,7 @@ public:
     // Creates the file and writes the header and the levels at time 0.
     // Throws SpurFehler.
     explicit VcdSpur(const QString& pfad, Leitungen anfang = {});
-    // Closes like schliesse(); reports failures on stderr.
+    // Without schliesse() a file keeps what it held before (the command failed).
     ~VcdSpur() override;
 
     void geschrieben(const Zweidraht& leitungen, Leitungen master) override;
@@ -32,7 +33,8 @@ public:
     void gewartet(std::chrono::nanoseconds dauer) override;
 
     // Writes the closing time stamp (decoders ignore the values at a file's
-    // last one) and closes the file. Throws SpurFehler on a write error.
+    // last one) and puts the file in place of an older trace of that name,
+    // which stays whole when anything failed. Throws SpurFehler on a write error.
     void schliesse();
 
 private:
@@ -41,7 +43,7 @@ private:
     [[noreturn]] void fehler(const QString& grund) const;
 
     QString pfad_;
-    QFile datei_;
+    std::unique_ptr<QFileDevice> datei_;  // a QSaveFile, or the FIFO or device named
     std::int64_t ns_ = 0;
     std::int64_t letzterStempel_ = 0;
     Leitungen zustand_;

@@ -6,15 +6,37 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "app/kommandozeile.h"
+#include "core/hw_fakesystem.h"
+#include "doubles/ch341emulator.h"
 #include "doubles/kunstuhr.h"
 #include "image/echtedateischicht.h"
 
 namespace varnok::test {
 
-// Runs varnok-cli in a fresh folder with the simulated EEPROM on the test clock.
+// Standard input of a test run: given bytes, then its end.
+class TextQuelle final : public Lesequelle {
+public:
+    explicit TextQuelle(std::string inhalt) : inhalt_(std::move(inhalt)) {}
+    std::size_t lies(char* ziel, std::size_t max) override
+    {
+        const std::size_t n = std::min(max, inhalt_.size() - pos_);
+        std::memcpy(ziel, inhalt_.data() + pos_, n);
+        pos_ += n;
+        return n;
+    }
+
+private:
+    std::string inhalt_;
+    std::size_t pos_ = 0;
+};
+
+// Runs varnok-cli in a fresh folder with the simulated EEPROM on the test
+// clock, on a machine of its own: no adapter but those a test plugs in.
 class CliTest : public ::testing::Test {
 protected:
     struct Lauf {
@@ -23,12 +45,24 @@ protected:
         std::string fehler;
     };
 
-    void SetUp() override { ASSERT_TRUE(ordner.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(ordner.isValid());
+        // No device node opens unless a test says so.
+        system.sonst["open"] = -ENOENT;
+    }
 
     Lauf cli(QStringList argumente, bool terminal = false)
     {
         std::ostringstream aus, fehler;
-        CliUmgebung umgebung{aus, fehler, terminal, [] { return std::make_unique<KunstUhr>(); }, dateien};
+        CliUmgebung umgebung{aus,
+                             fehler,
+                             terminal,
+                             [this] { return std::make_unique<UhrVerweis>(uhr); },
+                             dateien,
+                             [this] { return std::make_unique<TextQuelle>(eingabe); },
+                             &zugang,
+                             pfad("varnok-eeprom.bin")};
         argumente.prepend(QStringLiteral("varnok-cli"));
         const int code = varnokCli(argumente, umgebung);
         return {code, aus.str(), fehler.str()};
@@ -44,6 +78,7 @@ protected:
     }
 
     QString pfad(const char* name) const { return ordner.filePath(QString::fromLatin1(name)); }
+    std::string pfadBytes(const char* name) const { return QFile::encodeName(pfad(name)).toStdString(); }
     QString sim() const { return QStringLiteral("sim:") + pfad("eeprom.bin"); }
 
     void schreibe(const char* name, const QByteArray& inhalt)
@@ -61,6 +96,11 @@ protected:
 
     QTemporaryDir ordner;
     EchteDateischicht dateien;
+    std::string eingabe;  // standard input
+    KunstUhr uhr;
+    FakeSystem system;
+    EmulierterUsb usb;
+    Hardwarezugang zugang{system, usb};
 };
 
 }  // namespace varnok::test

@@ -1,6 +1,14 @@
 // varnok-cli from a script: the same results as the window, on the simulated EEPROM.
 #include "cli_umgebung.h"
 
+#include "../core/fifo_umgebung.h"
+#include "image/dateiname.h"
+#include "image/relaisdatei.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace varnok::test {
 namespace {
 
@@ -26,13 +34,15 @@ TEST_F(CliTest, CheckRefusesWithTheWindowsMessage)
     struct Fall {
         const char* name;
         QByteArray inhalt;
-        const char* meldung;
+        const char* meldung;  // after the file's name
     };
     const Fall faelle[] = {
-        {"gross.csv", zuGross, "Datei ist zu groß!\n"},
-        {"kein.csv", "A;b\r\nohne Semikolon\r\n", "Datei ist nicht im CSV-Format!\n"},
-        {"ende.csv", "A;b\r\n######;x\r\n", "Kennung ###### ist nicht erlaubt!\n"},
-        {"fehlt.csv", {}, "Datei nicht gefunden.\n"},
+        {"gross.csv", zuGross, ": Datei ist zu groß!\n"},
+        {"kein.csv", "A;b\nohne Semikolon\n", ":2: Datei ist nicht im CSV-Format!\n"},
+        {"ende.csv", "A;b\r\n######;x\r\n", ":2: Kennung ###### ist nicht erlaubt!\n"},
+        {"fremd.csv", "A;b\r\nC;d\r\nDB0PL;\xc5\x82\xc3\xb3" "d\xc5\xba\r\n",
+         ":3: Das Zeichen „ł“ (U+0142) gibt es in Windows-1252 nicht!\n"},
+        {"fehlt.csv", {}, ": Datei nicht gefunden.\n"},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
@@ -41,8 +51,59 @@ TEST_F(CliTest, CheckRefusesWithTheWindowsMessage)
         const auto lauf = cli({"check", pfad(fall.name)});
         EXPECT_EQ(lauf.code, 1);
         EXPECT_EQ(lauf.aus, "");
-        EXPECT_EQ(lauf.fehler, fall.meldung);
+        EXPECT_EQ(lauf.fehler, pfadBytes(fall.name) + fall.meldung);
     }
+}
+
+TEST_F(CliTest, PipeStandardeingabeUndDateiLadenDasselbe)
+{
+    // Linux line ends and UTF-8, as an editor saves them.
+    const std::string inhalt = "db0xy;Nordhafen\nDB 1;S\xc3\xbc" "d;x\n;\n";
+    schreibe("liste.csv", QByteArray::fromStdString(inhalt));
+    const auto ausDatei = cli({"check", pfad("liste.csv")});
+    EXPECT_EQ(ausDatei.aus, Zeilen + "3 Relais eingelesen\n");
+
+    eingabe = inhalt;
+    EXPECT_EQ(cli({"check", "-"}).aus, ausDatei.aus);
+
+    ASSERT_TRUE(macheFifo(pfadBytes("fifo")));
+    {
+        FifoSchreiber schreiber(pfadBytes("fifo"), inhalt);
+        EXPECT_EQ(cli({"check", pfad("fifo")}).aus, ausDatei.aus);
+    }
+    {
+        // write too reads its list once: the device gets all of it.
+        FifoSchreiber schreiber(pfadBytes("fifo"), inhalt);
+        ASSERT_EQ(cli({"--device", sim(), "write", pfad("fifo")}).code, 0);
+    }
+    const QByteArray ueberPipe = lies(pfad("eeprom.bin"));
+    ASSERT_EQ(cli({"--device", sim(), "write", pfad("liste.csv")}).code, 0);
+    EXPECT_EQ(lies(pfad("eeprom.bin")), ueberPipe);
+}
+
+TEST_F(CliTest, EndloseEingabeEndetMitMeldungUndAendertNichts)
+{
+    const QByteArray vorher = muster(7, 3);
+    schreibe("eeprom.bin", vorher);
+    eingabe = std::string(MaxDateiBytes + 1, '\0');
+    const auto lauf = cli({"--device", sim(), "write", "-"});
+    EXPECT_EQ(lauf.code, 1);
+    EXPECT_EQ(lauf.fehler, "Standardeingabe: Datei ist zu groß!\n");
+    EXPECT_EQ(lies(pfad("eeprom.bin")), vorher);
+}
+
+TEST_F(CliTest, NameDerKeinUtf8IstWirdGefunden)
+{
+    // Windows-1252 "München.csv"; Qt's own QString for it names another file.
+    const QByteArray name = QFile::encodeName(pfad("M")) + "\xfc" "nchen.csv";
+    std::FILE* f = std::fopen(name.constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("a;b\n", f);
+    std::fclose(f);
+    const auto lauf = cli({"check", nameAlsText(name)});
+    EXPECT_EQ(lauf.code, 0) << lauf.fehler;
+    EXPECT_EQ(lauf.aus, "A      / b                   \n1 Relais eingelesen\n");
+    ::unlink(name.constData());  // QTemporaryDir can't remove what Qt can't name
 }
 
 TEST_F(CliTest, WriteThenReadGivesTheListBackAndTouchesOnlyItsBytes)
@@ -80,6 +141,85 @@ TEST_F(CliTest, ReadSavesAListThatLoadsToTheSameRecords)
     const QByteArray vorher = lies(pfad("eeprom.bin"));
     ASSERT_EQ(cli({"--device", sim(), "write", pfad("zurueck.csv")}).code, 0);
     EXPECT_EQ(lies(pfad("eeprom.bin")), vorher);
+}
+
+TEST_F(CliTest, ReadSavesUtf8OnRequestAndWritesToStandardOutput)
+{
+    schreibe("liste.csv", Liste);
+    ASSERT_EQ(cli({"--device", sim(), "write", pfad("liste.csv")}).code, 0);
+    const QByteArray ansi = "DB0XY ;Nordhafen\r\nDB 1  ;S\xFC" "d;x\r\n;\r\n";
+    const QByteArray utf8 = "DB0XY ;Nordhafen\r\nDB 1  ;S\xC3\xBC" "d;x\r\n;\r\n";
+
+    ASSERT_EQ(cli({"--device", sim(), "read", "-o", pfad("utf8.csv"), "--utf8"}).code, 0);
+    EXPECT_EQ(lies(pfad("utf8.csv")), utf8);
+    EXPECT_EQ(cli({"--device", sim(), "read", "-o", "-"}).aus, ansi.toStdString()) << "no \"Datei gespeichert\"";
+    EXPECT_EQ(cli({"--device", sim(), "read", "-o", "-", "--utf8"}).aus, utf8.toStdString());
+
+    // What was saved as UTF-8 loads to the same device bytes.
+    const QByteArray vorher = lies(pfad("eeprom.bin"));
+    ASSERT_EQ(cli({"--device", sim(), "write", pfad("utf8.csv")}).code, 0);
+    EXPECT_EQ(lies(pfad("eeprom.bin")), vorher);
+}
+
+TEST_F(CliTest, DumpOnStandardOutput)
+{
+    const QByteArray muster = CliTest::muster(13, 1);
+    schreibe("eeprom.bin", muster);
+    const auto lauf = cli({"--device", sim(), "dump", "-o", "-"});
+    ASSERT_EQ(lauf.code, 0) << lauf.fehler;
+    EXPECT_EQ(lauf.aus, muster.toStdString());
+}
+
+TEST_F(CliTest, OutputIntoAFifoAsCpDoes)
+{
+    const QByteArray muster = CliTest::muster(13, 1);
+    schreibe("eeprom.bin", muster);
+    const std::string liste = cli({"--device", sim(), "read", "-o", "-"}).aus;
+    ASSERT_TRUE(macheFifo(pfadBytes("fifo")));
+    {
+        FifoLeser leser(pfadBytes("fifo"));
+        ASSERT_EQ(cli({"--device", sim(), "dump", "-o", pfad("fifo")}).code, 0);
+        EXPECT_EQ(leser.gelesen(), muster.toStdString());
+    }
+    {
+        FifoLeser leser(pfadBytes("fifo"));
+        const auto lauf = cli({"--device", sim(), "read", "-o", pfad("fifo")});
+        ASSERT_EQ(lauf.code, 0) << lauf.fehler;
+        EXPECT_EQ(lauf.aus, "Datei gespeichert: " + pfadBytes("fifo") + "\n") << "no .csv added";
+        EXPECT_EQ(leser.gelesen(), liste);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(pfadBytes("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(QFile::exists(pfad("fifo.csv")));
+}
+
+TEST_F(CliTest, DumpIntoADeviceNodeLeavesTheNode)
+{
+    // A null device of our own in the test's folder, never one in /dev.
+    if (::geteuid() != 0 || ::mknod(pfadBytes("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    ASSERT_EQ(cli({"--device", sim(), "dump", "-o", pfad("null")}).code, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(pfadBytes("null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(CliTest, OutputErrorsNameTheirFile)
+{
+    const struct {
+        QStringList argumente;
+        std::string meldung;
+    } faelle[] = {
+        {{"dump", "-o", pfad("fehlt/abbild.bin")}, pfadBytes("fehlt/abbild.bin") + ": Ungültiger Dateiname.\n"},
+        {{"read", "-o", pfad("fehlt/liste")}, pfadBytes("fehlt/liste.csv") + ": Ungültiger Dateiname.\n"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.argumente.join(' ').toStdString());
+        const auto lauf = cli(QStringList{"--device", sim()} + fall.argumente);
+        EXPECT_EQ(lauf.code, 1);
+        EXPECT_EQ(lauf.fehler, fall.meldung);
+    }
 }
 
 TEST_F(CliTest, DumpWritesTheRawDeviceBytes)
@@ -281,11 +421,64 @@ TEST_F(CliTest, HelpListsCommandsAndOptions)
 {
     const auto lauf = cli({"--help"});
     EXPECT_EQ(lauf.code, 0);
-    for (const char* teil : {"--device", "--trace", "check", "write", "read", "dump", "verify", "diff", "--fast", "--all"})
+    for (const char* teil :
+         {"--device", "--trace", "check", "write", "read", "dump", "verify", "diff", "--fast", "--all", "--utf8"})
         EXPECT_NE(lauf.aus.find(teil), std::string::npos) << teil;
     // German next to German: the value names too.
     for (const char* teil : {"<GERÄT>", "<DATEI.vcd>", "<DATEI>", "BEFEHL"})
         EXPECT_NE(lauf.aus.find(teil), std::string::npos) << teil;
+    // What is offered works; Qt's --help-all would promise options this program lacks.
+    EXPECT_EQ(lauf.aus.find("--help-all"), std::string::npos);
+    EXPECT_EQ(cli({"-h"}).aus, lauf.aus);
+    EXPECT_EQ(cli({"--help-all"}).code, 1);
+}
+
+}  // namespace
+}  // namespace varnok::test
+
+namespace varnok::test {
+namespace {
+
+// A trace named like another file of the command would destroy it: refused
+// before anything is written, whatever the spelling.
+TEST_F(CliTest, TraceOntoAnotherFileOfTheCommandIsRefused)
+{
+    schreibe("eeprom.bin", muster(7, 3));
+    schreibe("liste.csv", QByteArrayLiteral("DB0AB;Nord\r\n"));
+    schreibe("alt.csv", QByteArrayLiteral("bleibt\r\n"));
+    struct Fall {
+        QStringList argumente;
+        QString trace;
+        QString bleibt;
+    };
+    const QString ordnerPfad = ordner.path();
+    const Fall faelle[] = {
+        {{QStringLiteral("read")}, pfad("eeprom.bin"), pfad("eeprom.bin")},
+        {{QStringLiteral("read")}, ordnerPfad + QStringLiteral("/./eeprom.bin"), pfad("eeprom.bin")},
+        {{QStringLiteral("write"), pfad("liste.csv")}, pfad("liste.csv"), pfad("liste.csv")},
+        {{QStringLiteral("read"), QStringLiteral("-o"), pfad("alt.csv")}, pfad("alt.csv"), pfad("alt.csv")},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.trace.toStdString());
+        const QByteArray vorher = lies(fall.bleibt);
+        const QByteArray speicherVorher = lies(pfad("eeprom.bin"));
+        const auto lauf = cli(QStringList{QStringLiteral("--device"), sim(), QStringLiteral("--trace"), fall.trace} +
+                              fall.argumente);
+        EXPECT_EQ(lauf.code, 1);
+        EXPECT_NE(lauf.fehler.find("--trace"), std::string::npos) << lauf.fehler;
+        EXPECT_EQ(lies(fall.bleibt), vorher);
+        EXPECT_EQ(lies(pfad("eeprom.bin")), speicherVorher);
+    }
+}
+
+TEST_F(CliTest, FailedCommandKeepsTheOlderTrace)
+{
+    schreibe("bus.vcd", QByteArrayLiteral("alte Spur\n"));
+    schreibe("liste.csv", QByteArrayLiteral("DB0AB;Nord\r\n"));
+    const auto lauf = cli({QStringLiteral("--device"), QStringLiteral("none"), QStringLiteral("--trace"), pfad("bus.vcd"),
+                           QStringLiteral("write"), pfad("liste.csv")});
+    EXPECT_EQ(lauf.code, 1);
+    EXPECT_EQ(lies(pfad("bus.vcd")), QByteArrayLiteral("alte Spur\n"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <linux/i2c.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <deque>
@@ -134,6 +135,35 @@ public:
             return -ENOENT;
         ziel = it->second;
         return 0;
+    }
+
+    // Device nodes that exist, with what access(2) gives for them (0 or -errno).
+    std::map<std::string, int> knoten;
+    // Lists what knoten and the sysfs tables hold below `pfad`.
+    int verzeichnis(const std::string& pfad, std::vector<std::string>& namen) override
+    {
+        const std::string vorne = pfad + "/";
+        bool gibt = false;
+        auto sammle = [&](const std::string& voll) {
+            if (voll.compare(0, vorne.size(), vorne) != 0)
+                return;
+            gibt = true;
+            const std::string name = voll.substr(vorne.size(), voll.find('/', vorne.size()) - vorne.size());
+            if (std::find(namen.begin(), namen.end(), name) == namen.end())
+                namen.push_back(name);
+        };
+        for (const auto& [voll, _] : knoten)
+            sammle(voll);
+        for (const auto& [voll, _] : sysfsDateien)
+            sammle(voll);
+        for (const auto& [voll, _] : sysfsLinks)
+            sammle(voll);
+        return gibt ? 0 : -ENOENT;
+    }
+    int zugriff(const std::string& pfad) override
+    {
+        const auto it = knoten.find(pfad);
+        return it == knoten.end() ? -ENOENT : it->second;
     }
 
     int ioperm(std::uint16_t von, std::uint16_t anzahl, bool erlauben) override

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace varnok::test {
@@ -24,6 +25,7 @@ public:
     };
 
     std::map<std::string, std::string> dateien;
+    std::set<std::string> sonderdateien;       // FIFOs and devices: written into, never replaced
     std::map<std::string, int> oeffnenFehler;  // name -> code
     std::optional<Lesefehler> lesefehler;
     int schreibFehler = 0;                     // code of a refused save
@@ -50,6 +52,8 @@ public:
             throw IoFehler(schreibFehler);
         dateien[name] = std::string(inhalt);
     }
+
+    bool istSonderdatei(const std::string& name) override { return sonderdateien.count(name) != 0; }
 
 private:
     class Quelle final : public Lesequelle {

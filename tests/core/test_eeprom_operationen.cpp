@@ -151,7 +151,6 @@ TEST(BitEepromOhneGeraet, EveryOperationReportsThatTheEepromDoesNotAnswer)
     SimAdapterPort port;
     KunstUhr uhr;
     test::BitStapel stapel_bus(port, uhr);
-    I2c& bus = stapel_bus.bus;
     Eeprom& eeprom = stapel_bus.eeprom;
     eeprom.Busruhe();
     auto bild = std::make_unique<Puffer>();
@@ -183,7 +182,6 @@ TEST(BitEepromAdapter, StuckLowDataLineMeansNoAdapter)
     port.standardStatus = Parallelport::SdaEinBit;  // reads "SDA low" whatever we do
     KunstUhr uhr;
     test::BitStapel stapel_bus(port, uhr);
-    I2c& bus = stapel_bus.bus;
     Eeprom& eeprom = stapel_bus.eeprom;
     try {
         eeprom.pruefeAdapter();

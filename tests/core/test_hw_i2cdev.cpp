@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FehlerFall{"NackEnxio", {-ENXIO}, KeineAntwort, 1},
                       FehlerFall{"NackRemoteIo", {-EREMOTEIO}, KeineAntwort, 1},
                       FehlerFall{"NackEio", {-EIO}, KeineAntwort, 1},
-                      FehlerFall{"AdapterLehntAb", {-EOPNOTSUPP}, "/dev/i2c-1: Übertragung fehlgeschlagen: vom Adapter nicht unterstützt", 1},
+                      FehlerFall{"AdapterLehntAb", {-EOPNOTSUPP}, "/dev/i2c-1: Übertragung fehlgeschlagen: Operation nicht unterstützt", 1},
                       FehlerFall{"Zeitueberschreitung", {-ETIMEDOUT}, "Zeitüberschreitung", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 

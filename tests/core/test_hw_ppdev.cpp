@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Faelle, PpdevIoctlFehler,
                          ::testing::Values(IoctlFehlerFall{"PPWDATA", -EIO, true, 0x378, "Ein-/Ausgabefehler"},
                                            IoctlFehlerFall{"PPRSTATUS", -ENODEV, false, 0x379, "nicht vorhanden"},
                                            IoctlFehlerFall{"PPRDATA", -EINVAL, false, 0x378, "ungültiges Argument"},
-                                           IoctlFehlerFall{"PPWDATA", -4242, true, 0x378, "Fehler Nr. 4242"}));
+                                           IoctlFehlerFall{"PPWDATA", -4242, true, 0x378, "unbekannter Systemfehler Nr. 4242"}));
 
 TEST_P(PpdevIoctlFehler, FailedIoctlIsABusErrorNamingDeviceAndReason)
 {

@@ -54,5 +54,23 @@ TEST(Ansi, UnbekannteZeichenWerdenFragezeichen)
     EXPECT_EQ(textZuAnsi(QString(QChar(0xD800))), "?");  // lone surrogate
 }
 
+TEST(Ansi, ErstesFremdesZeichenAlsCodepunkt)
+{
+    struct Fall {
+        const char* utf8;
+        std::optional<char32_t> fremd;
+    };
+    const Fall faelle[] = {
+        {"München €5 ‰ Ÿ", std::nullopt},
+        {"", std::nullopt},
+        {"Łódź", U'Ł'},
+        {"ab😀ł", U'😀'},  // a surrogate pair is one code point
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(fremdesZeichen(QString::fromUtf8(f.utf8)), f.fremd) << f.utf8;
+    EXPECT_EQ(fremdesZeichen(QString(QChar(0x0080))), U'\u0080');
+    EXPECT_EQ(fremdesZeichen(QString(QChar(0x0081))), std::nullopt) << "undefined bytes stand for themselves";
+}
+
 }  // namespace
 }  // namespace varnok

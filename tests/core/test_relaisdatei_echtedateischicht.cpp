@@ -5,6 +5,7 @@
 #include "image/iofehler.h"
 #include "image/laden.h"
 #include "image/speichern.h"
+#include "fifo_umgebung.h"
 #include "image_testdateischicht.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace varnok {
@@ -62,6 +64,18 @@ protected:
 
     static bool alsRoot() { return ::geteuid() == 0; }
 
+    mode_t rechte(const std::string& name) const
+    {
+        struct stat st {};
+        return ::stat(pfad(name).c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+
+    // Every entry of the folder, hidden ones included: no temporary file stays.
+    QStringList eintraege() const
+    {
+        return QDir(ordner.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
     QTemporaryDir ordner;
     EchteDateischicht dateien;
     Puffer puffer = test::geleert();
@@ -106,7 +120,104 @@ TEST_F(EchteDateien, SpeichernErsetztDieDateiOhneReste)
     schreibe("liste.csv", "alt;alt\r\nalt2;x\r\n");
     EXPECT_EQ(speicherCode(pfad("liste"), neu), 0);
     EXPECT_EQ(inhalt("liste.csv"), "NEU   ;neu\r\n");
-    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::Files), QStringList{"liste.csv"});
+    EXPECT_EQ(eintraege(), QStringList{"liste.csv"});
+}
+
+TEST_F(EchteDateien, SpeichernBehaeltDieRechteDerAltenDatei)
+{
+    schreibe("liste.csv", "alt;alt\r\n");
+    ASSERT_EQ(::chmod(pfad("liste.csv").c_str(), 0640), 0);
+    ASSERT_EQ(speicherCode(pfad("liste.csv"), neu), 0);
+    EXPECT_EQ(rechte("liste.csv"), 0640u);
+
+    const mode_t maske = ::umask(0022);
+    EXPECT_EQ(speicherCode(pfad("neu.csv"), neu), 0);
+    ::umask(maske);
+    EXPECT_EQ(rechte("neu.csv"), 0644u) << "a new file as any program makes it";
+}
+
+TEST_F(EchteDateien, SpeichernDurchEinenVerweisErsetztDessenZiel)
+{
+    schreibe("ziel.csv", "alt;alt\r\n");
+    ASSERT_EQ(::symlink("ziel.csv", pfad("verweis.csv").c_str()), 0);
+    ASSERT_EQ(speicherCode(pfad("verweis.csv"), neu), 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(pfad("verweis.csv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(inhalt("ziel.csv"), "NEU   ;neu\r\n");
+}
+
+TEST_F(EchteDateien, SchreibgeschuetzteDateiWieBeiCp)
+{
+    schreibe("liste.csv", "alt;alt\r\n");
+    ASSERT_EQ(::chmod(pfad("liste.csv").c_str(), 0444), 0);
+    if (alsRoot()) {
+        // cp as root overwrites it too; the bits stay.
+        EXPECT_EQ(speicherCode(pfad("liste.csv"), neu), 0);
+        EXPECT_EQ(inhalt("liste.csv"), "NEU   ;neu\r\n");
+        EXPECT_EQ(rechte("liste.csv"), 0444u);
+    } else {
+        EXPECT_EQ(speicherCode(pfad("liste.csv"), neu), IoZugriffVerweigert);
+        EXPECT_EQ(inhalt("liste.csv"), "alt;alt\r\n");
+    }
+    EXPECT_EQ(eintraege(), QStringList{"liste.csv"});
+}
+
+TEST_F(EchteDateien, FifoWirdBeschriebenNichtErsetzt)
+{
+    ASSERT_TRUE(test::macheFifo(pfad("fifo")));
+    EXPECT_TRUE(dateien.istSonderdatei(pfad("fifo")));
+    test::FifoLeser leser(pfad("fifo"));
+    EXPECT_EQ(speichereRelaisliste(dateien, pfad("fifo"), neu), pfad("fifo")) << "no .csv added";
+    EXPECT_EQ(leser.gelesen(), "NEU   ;neu\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(pfad("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(eintraege(), QStringList{"fifo"});
+}
+
+TEST_F(EchteDateien, GeraetWirdBeschriebenNichtErsetzt)
+{
+    // A null device of our own, never the system's /dev/null.
+    if (!alsRoot() || ::mknod(pfad("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    EXPECT_TRUE(dateien.istSonderdatei(pfad("null")));
+    dateien.schreibeErsetzend(pfad("null"), std::string(32768, 'x'));
+    struct stat st {};
+    ASSERT_EQ(::stat(pfad("null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(eintraege(), QStringList{"null"});
+}
+
+TEST_F(EchteDateien, NurFifoUndGeraetSindSonderdateien)
+{
+    ASSERT_TRUE(QDir(ordner.path()).mkdir("ordner"));
+    schreibe("datei", "x");
+    for (const char* name : {"ordner", "datei", "fehlt"})
+        EXPECT_FALSE(dateien.istSonderdatei(pfad(name))) << name;
+}
+
+TEST_F(EchteDateien, FifoWirdEinmalGelesen)
+{
+    // As `varnok-cli write <(...)` and /dev/stdin on a pipe give it.
+    ASSERT_TRUE(test::macheFifo(pfad("fifo")));
+    test::FifoSchreiber schreiber(pfad("fifo"), "db0xy;Nordhafen\nDM0ABC;S\xC3\xBC" "dberg\n");
+    const auto ergebnis = ladeRelaisliste(dateien, pfad("fifo"), puffer, liste);
+    ASSERT_TRUE(ergebnis.ok());
+    EXPECT_EQ(liste.zeilen, (std::vector<std::string>{"DB0XY  / Nordhafen           ",
+                                                     "DM0ABC / S\xFC" "dberg             "}));
+}
+
+TEST_F(EchteDateien, NamenDieKeinUtf8SindWerdenGefunden)
+{
+    const std::string name = pfad("M\xFCnchen");
+    EXPECT_EQ(speichereRelaisliste(dateien, name, neu), name + ".csv");
+    struct stat st {};
+    EXPECT_EQ(::stat((name + ".csv").c_str(), &st), 0) << "the very bytes given";
+    EXPECT_TRUE(ladeRelaisliste(dateien, name + ".csv", puffer, liste).ok());
+    EXPECT_EQ(liste.zeilen, neu);
+    // QTemporaryDir can't remove what Qt can't name.
+    ::unlink((name + ".csv").c_str());
 }
 
 TEST_F(EchteDateien, SpeichernScheitertMitCode)
@@ -149,7 +260,7 @@ TEST_F(EchteDateien, GescheitertesSchreibenLaesstDieAlteDateiUnberuehrt)
 
     EXPECT_EQ(code, IoPlatteVoll);
     EXPECT_EQ(inhalt("liste.csv"), "alt;alt\r\n");
-    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::Files), QStringList{"liste.csv"});
+    EXPECT_EQ(eintraege(), QStringList{"liste.csv"});
 }
 
 }  // namespace

@@ -94,8 +94,11 @@ TEST_F(Laden, ZeilenDerBeispiele)
         {"abcdefgh;x", "ABCDEF / x                   "},
         {"DB0XY;a;b", "DB0XY  / a;b                 "},
         {"DB0XY;123456789012345678901234", "DB0XY  / 12345678901234567890"},
-        {"a;1\nb;2\nc;3\n", "A      / 1\nb;2\nc;3\n          "},  // LF-only file: one line
-        {"\xEF\xBB\xBFx;y", "\xEF\xBB\xBFX   / y                   "},   // BOM: three identifier bytes
+        {"a;1\n", "A      / 1                   "},
+        {"\xEF\xBB\xBFx;y", "X      / y                   "},  // UTF-8 byte-order mark dropped
+        {"\xEF\xBB\xBFx;\xFC", "\xEF\xBB\xBFX   / \xFC                   "},  // not UTF-8: byte for byte
+        {"k\xF6ln;M\xFCnchen \x80", "K\xF6LN   / M\xFCnchen \x80           "},  // Windows-1252
+        {"k\xC3\xB6ln;M\xC3\xBCnchen \xE2\x82\xAC", "K\xF6LN   / M\xFCnchen \x80           "},  // the same in UTF-8
         {std::string(300, 'x') + ";fern", "XXXXXX / fern                "},  // ';' after byte 255
         {"a;b\x1A" "c\r\nd", "A      / b                   "},
     };
@@ -106,9 +109,29 @@ TEST_F(Laden, ZeilenDerBeispiele)
     }
 }
 
+TEST_F(Laden, ZeilenendenVonLinuxWindowsUndMac)
+{
+    for (const auto& inhalt : {"a;1\nb;2\nc;3\n"s, "a;1\r\nb;2\r\nc;3\r\n"s, "a;1\rb;2\rc;3"s, "a;1\nb;2\r\nc;3\r"s}) {
+        const auto ergebnis = lade(inhalt);
+        ASSERT_TRUE(ergebnis.ok()) << inhalt;
+        EXPECT_EQ(liste.zeilen, (std::vector<std::string>{"A      / 1                   ", "B      / 2                   ",
+                                                         "C      / 3                   "}))
+            << inhalt;
+    }
+}
+
+TEST_F(Laden, KodierungDerDateiWirdGemeldet)
+{
+    EXPECT_EQ(lade("a;b").kodierung, Kodierung::Ansi);
+    EXPECT_EQ(lade("a;\xFC").kodierung, Kodierung::Ansi);
+    EXPECT_EQ(lade("a;\xC3\xBC").kodierung, Kodierung::Utf8);
+    EXPECT_EQ(lade("\xEF\xBB\xBF" "a;b").kodierung, Kodierung::Utf8);
+    EXPECT_EQ(lade("a;\xC3\xBC\r\n;\r\nohne").kodierung, Kodierung::Utf8) << "also when refused";
+}
+
 TEST_F(Laden, LeereDateiGibtNullEintraege)
 {
-    for (const auto& inhalt : {""s, "\x1A"s}) {
+    for (const auto& inhalt : {""s, "\x1A"s, "\xEF\xBB\xBF"s}) {
         const auto ergebnis = lade(inhalt);
         EXPECT_TRUE(ergebnis.ok());
         EXPECT_EQ(ergebnis.eintraege, 0);
@@ -124,7 +147,7 @@ TEST_F(Laden, NachrichtenNachJederZeileUndJedemSatz)
     const std::vector<std::string> erwartet = {"zaehlen", "gezaehlt", "leeren", "nachrichten", "zeile",
                                                "nachrichten", "nachrichten", "zeile", "nachrichten"};
     EXPECT_EQ(liste.ereignisse, erwartet);
-    EXPECT_EQ(dateien.oeffnungen, 2);  // counted, then read again from the start
+    EXPECT_EQ(dateien.oeffnungen, 1);  // read once, so a pipe gives what a file gives
 }
 
 TEST_F(Laden, GroessenGrenze)
@@ -147,23 +170,24 @@ TEST_F(Laden, GroessenGrenze)
     EXPECT_FALSE(passtInsEeprom(1260));
 }
 
-TEST_F(Laden, ZaehlenHoertEineZeileNachDerGrenzeAuf)
+TEST_F(Laden, ByteGrenzeHaeltEndloseEingabeAuf)
 {
-    // A huge file is refused without being read to its end: the read error
-    // behind line 2,000 is never reached, and no count can overflow.
+    // Endless input (/dev/zero) meets it; the Ctrl-Z before it does not.
     vorherGeladen();
-    dateien.oeffnungen = 0;
-    dateien.lesefehler = test::TestDateischicht::Lesefehler{1, zeilen(2000).size(), IoLesefehler};
-    const auto ergebnis = lade(zeilen(3000));
-    EXPECT_EQ(ergebnis.art, Art::ZuGross);
+    dateien.block = 65536;
+    const auto zuGross = lade(std::string(MaxDateiBytes + 1, '\0'));
+    EXPECT_EQ(zuGross.art, Art::ZuGross);
+    EXPECT_EQ(zuGross.ort(), "");
     EXPECT_EQ(puffer, vorherPuffer);
-    EXPECT_EQ(zaehleZeilen(dateien, "liste.csv"), MaxZeilen + 1);
+    EXPECT_EQ(liste.zeilen, vorherListe);
+    EXPECT_TRUE(lade("a;b\x1A" + std::string(MaxDateiBytes, 'x')).ok());
 }
 
-TEST_F(Laden, DateiDieNachDemZaehlenWaechstWirdNichtUeberDasGeraetHinausGeschrieben)
+TEST_F(Laden, DateiinSGSchreibtNieUeberDasGeraetHinaus)
 {
-    dateien.dateien["liste.csv"] = zeilen(1300);
-    const auto ergebnis = DateiinSG(dateien, "liste.csv", puffer, liste);
+    Relaisdatei datei;
+    datei.zeilen.assign(1300, "K;B");
+    const auto ergebnis = DateiinSG(datei, puffer, liste);
     EXPECT_EQ(ergebnis.art, Art::ZuGross);
     EXPECT_EQ(ergebnis.eintraege, MaxZeilen);
     EXPECT_EQ(liste.zeilen.size(), static_cast<std::size_t>(MaxZeilen));
@@ -174,6 +198,7 @@ struct Formatfehler {
     Art art;
     const char* text;
     int davor;  // entries that stay
+    const char* ort;
 };
 
 class LadenFormat : public Laden, public ::testing::WithParamInterface<Formatfehler> {};
@@ -186,6 +211,8 @@ TEST_P(LadenFormat, EintraegeDavorBleiben)
     EXPECT_EQ(ergebnis.art, f.art);
     EXPECT_EQ(ergebnis.fehlertext(), f.text);
     EXPECT_EQ(ergebnis.eintraege, f.davor);
+    EXPECT_EQ(ergebnis.zeile, f.davor + 1);
+    EXPECT_EQ(ergebnis.ort(), f.ort);
     ASSERT_EQ(liste.zeilen.size(), static_cast<std::size_t>(f.davor));
     // The old list is gone; the image holds the new records and then '#'.
     for (int k = 0; k < f.davor; ++k)
@@ -197,13 +224,24 @@ TEST_P(LadenFormat, EintraegeDavorBleiben)
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, LadenFormat,
-    ::testing::Values(Formatfehler{zeilen(2) + "ohne Semikolon\r\n" + zeilen(1), Art::KeinCsvFormat,
-                                   "Datei ist nicht im CSV-Format!", 2},
-                      Formatfehler{zeilen(3) + "\r\n", Art::KeinCsvFormat, "Datei ist nicht im CSV-Format!", 3},
-                      Formatfehler{"\xEF\xBB\xBF", Art::KeinCsvFormat, "Datei ist nicht im CSV-Format!", 0},
-                      Formatfehler{zeilen(1) + "######;x\r\n" + zeilen(1), Art::KennungVerboten,
-                                   "Kennung ###### ist nicht erlaubt!", 1},
-                      Formatfehler{"######xy;x", Art::KennungVerboten, "Kennung ###### ist nicht erlaubt!", 0}));
+    ::testing::Values(
+        Formatfehler{zeilen(2) + "ohne Semikolon\r\n" + zeilen(1), Art::KeinCsvFormat, "Datei ist nicht im CSV-Format!",
+                     2, "Zeile 3: ohne Semikolon"},
+        Formatfehler{zeilen(3) + "\r\n", Art::KeinCsvFormat, "Datei ist nicht im CSV-Format!", 3, "Zeile 4: (leer)"},
+        Formatfehler{"\xEF\xBB\xBF\r\n", Art::KeinCsvFormat, "Datei ist nicht im CSV-Format!", 0, "Zeile 1: (leer)"},
+        Formatfehler{zeilen(1) + "DB0XY\tNordhafen, M\xFCnchen und der ganze Rest der Stadt\n", Art::KeinCsvFormat,
+                     "Datei ist nicht im CSV-Format!", 1,
+                     "Zeile 2: DB0XY Nordhafen, M\xC3\xBCnchen und der ganze R\xE2\x80\xA6"},
+        Formatfehler{zeilen(1) + "######;x\r\n" + zeilen(1), Art::KennungVerboten, "Kennung ###### ist nicht erlaubt!",
+                     1, "Zeile 2: ######;x"},
+        Formatfehler{"######xy;x", Art::KennungVerboten, "Kennung ###### ist nicht erlaubt!", 0, "Zeile 1: ######xy;x"},
+        // UTF-8 with a character the device's code page lacks: refused like a format error.
+        Formatfehler{zeilen(2) + "DB0\xC5\x81;M\xC3\xBCnchen\n" + zeilen(1), Art::ZeichenFremd,
+                     "Das Zeichen \xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141) gibt es in Windows-1252 nicht!", 2,
+                     "Zeile 3: DB0\xC5\x81;M\xC3\xBCnchen"},
+        Formatfehler{zeilen(1) + "x;\xF0\x9F\x98\x80\r\n", Art::ZeichenFremd,
+                     "Das Zeichen \xE2\x80\x9E\xF0\x9F\x98\x80\xE2\x80\x9C (U+1F600) gibt es in Windows-1252 nicht!", 1,
+                     "Zeile 2: x;\xF0\x9F\x98\x80"}));
 
 TEST_F(Laden, BinaerdateiGibtEinenFormatfehlerUndKeinenAbsturz)
 {
@@ -239,7 +277,6 @@ struct IoFall {
     int oeffnenFehler;  // code, or 0
     std::optional<test::TestDateischicht::Lesefehler> lesefehler;
     int code;
-    int davor;       // entries of the new file in the list afterwards, -1: old list unchanged
 };
 
 class LadenIo : public Laden, public ::testing::WithParamInterface<IoFall> {};
@@ -258,23 +295,17 @@ TEST_P(LadenIo, IoFehlerBeendetDenBefehl)
     } catch (const IoFehler& e) {
         EXPECT_EQ(e.code(), f.code) << f.wann;
     }
-    if (f.davor < 0) {
-        EXPECT_EQ(puffer, vorherPuffer) << f.wann;
-        EXPECT_EQ(liste.zeilen, vorherListe) << f.wann;
-    } else {
-        EXPECT_EQ(liste.zeilen.size(), static_cast<std::size_t>(f.davor)) << f.wann;
-        EXPECT_EQ(satz(f.davor), std::string(26, '#')) << f.wann;
-    }
+    // The file is read whole before the list is touched.
+    EXPECT_EQ(puffer, vorherPuffer) << f.wann;
+    EXPECT_EQ(liste.zeilen, vorherListe) << f.wann;
 }
 
-// zeilen(5) has lines of 7 bytes: "K0;B\r\n" is 6, so line k ends at 6(k+1).
 INSTANTIATE_TEST_SUITE_P(
     Faelle, LadenIo,
-    ::testing::Values(IoFall{"missing", IoNichtGefunden, std::nullopt, 2, -1},
-                      IoFall{"folder", IoUngueltigerName, std::nullopt, 3, -1},
-                      IoFall{"no read permission", IoZugriffVerweigert, std::nullopt, 5, -1},
-                      IoFall{"read while counting", 0, test::TestDateischicht::Lesefehler{1, 10, 30}, 30, -1},
-                      IoFall{"read inside the load", 0, test::TestDateischicht::Lesefehler{2, 13, 30}, 30, 2}));
+    ::testing::Values(IoFall{"missing", IoNichtGefunden, std::nullopt, 2},
+                      IoFall{"folder", IoUngueltigerName, std::nullopt, 3},
+                      IoFall{"no read permission", IoZugriffVerweigert, std::nullopt, 5},
+                      IoFall{"read", 0, test::TestDateischicht::Lesefehler{1, 13, 30}, 30}));
 
 TEST_F(Laden, FehlendeDateiWirdGemeldet)
 {

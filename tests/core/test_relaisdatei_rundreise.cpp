@@ -21,13 +21,13 @@ public:
 
     int zahl(int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(gen_); }
 
-    // Any byte a file line can hold: not CR, not Ctrl-Z, and no ';' in the
-    // identifier (the first ';' ends it).
+    // Any byte a file line can hold: not CR, LF or Ctrl-Z, and no ';' in
+    // the identifier (the first ';' ends it).
     char byte(bool kennung)
     {
         for (;;) {
             const char c = static_cast<char>(zahl(0, 255));
-            if (c != '\r' && c != 0x1A && !(kennung && c == ';'))
+            if (c != '\r' && c != '\n' && c != 0x1A && !(kennung && c == ';'))
                 return c;
         }
     }
@@ -79,7 +79,7 @@ protected:
         std::string inhalt;
         const int n = zufall.zahl(1, 60);
         for (int i = 0; i < n; ++i)
-            inhalt += zufall.dateiZeile() + (zufall.zahl(0, 1) ? "\r\n" : "\r");
+            inhalt += zufall.dateiZeile() + (zufall.zahl(0, 2) == 0 ? "\r\n" : zufall.zahl(0, 1) ? "\r" : "\n");
         return inhalt;
     }
 
@@ -117,6 +117,21 @@ TEST_P(Rundreise, AusgeleseneListeLaedtZuDenselbenEintraegen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Saaten, Rundreise, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+TEST(Rundreise, ListeAusUtf8DateiWirdAlsUtf8Gespeichert)
+{
+    test::TestDateischicht dateien;
+    dateien.dateien["f"] = "\xEF\xBB\xBF" "k\xC3\xB6ln;M\xC3\xBCnchen \xE2\x82\xAC\n;\n";
+    Puffer vorher = test::geleert(), nachher = test::geleert();
+    ListenSammler liste, wieder;
+    const auto ergebnis = ladeRelaisliste(dateien, "f", vorher, liste);
+    ASSERT_TRUE(ergebnis.ok());
+    const std::string gespeichert = dateiInhalt(liste.zeilen, ergebnis.kodierung);
+    EXPECT_EQ(gespeichert, "K\xC3\xB6LN  ;M\xC3\xBCnchen \xE2\x82\xAC\r\n;\r\n");
+    dateien.dateien["f"] = gespeichert;
+    ASSERT_TRUE(ladeRelaisliste(dateien, "f", nachher, wieder).ok());
+    EXPECT_EQ(nachher, vorher);
+}
 
 TEST(Rundreise, FaelleDieDerAlteSchreiberVerlor)
 {

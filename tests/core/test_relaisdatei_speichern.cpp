@@ -66,6 +66,14 @@ TEST(DateiInhalt, JedeZeileMitCrLf)
               "DB0XY ;Nordhafen\r\n;\r\n");
 }
 
+TEST(DateiInhalt, Utf8OhneByteOrderMark)
+{
+    const std::vector<std::string> liste = {"K\xD6LN  / M\xFCnchen \x80 \x81         "};
+    EXPECT_EQ(dateiInhalt(liste), "K\xD6LN ;M\xFCnchen \x80 \x81\r\n");
+    EXPECT_EQ(dateiInhalt(liste, Kodierung::Utf8), "K\xC3\x96LN ;M\xC3\xBCnchen \xE2\x82\xAC \xC2\x81\r\n");
+    EXPECT_EQ(dateiInhalt({}, Kodierung::Utf8), "");
+}
+
 class Speichern : public ::testing::Test {
 protected:
     test::TestDateischicht dateien;
@@ -78,6 +86,14 @@ TEST_F(Speichern, SchreibtUnterDemNamenMitCsv)
     EXPECT_EQ(dateien.dateien.at("liste.csv"), "DB0XY ;Nordhafen\r\n");
     EXPECT_EQ(speichereRelaisliste(dateien, "leer.csv", {}), "leer.csv");
     EXPECT_EQ(dateien.dateien.at("leer.csv"), "");
+}
+
+TEST_F(Speichern, FifoOderGeraetBekommtKeinCsv)
+{
+    dateien.sonderdateien = {"ausgabe"};
+    EXPECT_EQ(speichereRelaisliste(dateien, "ausgabe", liste, Kodierung::Utf8), "ausgabe");
+    EXPECT_EQ(dateien.dateien.at("ausgabe"), "DB0XY ;Nordhafen\r\n");
+    EXPECT_EQ(dateien.dateien.count("ausgabe.csv"), 0u);
 }
 
 TEST_F(Speichern, FehlschlagLaesstDieAlteDateiStehen)

@@ -12,88 +12,109 @@ namespace {
 
 using std::string_literals::operator""s;
 
-// Reads `inhalt` as the loader does: while not eof, read a line.
-std::vector<std::string> zeilenVon(const std::string& inhalt, std::size_t block)
-{
-    test::TestDateischicht dateien;
-    dateien.block = block;
-    dateien.dateien["f"] = inhalt;
-    auto quelle = dateien.oeffneZumLesen("f");
-    ZeilenLeser leser(*quelle);
-    std::vector<std::string> zeilen;
-    while (!leser.eof())
-        zeilen.push_back(leser.leseZeile());
-    return zeilen;
-}
-
 struct Fall {
     std::string inhalt;
     std::vector<std::string> zeilen;
 };
 
-class ZeilenLeserTest : public ::testing::TestWithParam<Fall> {};
+class Zerlegen : public ::testing::TestWithParam<Fall> {};
 
-TEST_P(ZeilenLeserTest, ZerlegtWieDieListeImmerGelesenWurde)
+TEST_P(Zerlegen, ZeileEndetBeiCrLfCrOderLf)
 {
     const auto& f = GetParam();
-    // Block sizes that put CR and LF into different reads.
-    for (std::size_t block : {1u, 2u, 3u, 7u, 65536u})
-        EXPECT_EQ(zeilenVon(f.inhalt, block), f.zeilen) << "block " << block;
+    EXPECT_EQ(zerlegeInZeilen(f.inhalt, 100), f.zeilen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faelle, ZeilenLeserTest,
+    Faelle, Zerlegen,
     ::testing::Values(Fall{"", {}},
                       Fall{"x", {"x"}},
                       Fall{"a\r\n", {"a"}},
                       Fall{"a\r\n\r\n", {"a", ""}},
                       Fall{"\r\n", {""}},
                       Fall{"\r", {""}},
+                      Fall{"\n", {""}},
                       Fall{"a\rb\r\nc", {"a", "b", "c"}},
+                      Fall{"a;1\nb;2\nc;3\n", {"a;1", "b;2", "c;3"}},  // as Linux editors save
+                      Fall{"a\nb\r\nc\rd", {"a", "b", "c", "d"}},     // mixed
                       Fall{"a\r\r\nb", {"a", "", "b"}},
-                      Fall{"a\n\rb", {"a\n", "b"}},              // LF before CR is text
-                      Fall{"a;1\nb;2\nc;3\n", {"a;1\nb;2\nc;3\n"}},  // LF alone ends nothing
-                      Fall{"a\r\n\nb", {"a", "\nb"}},             // only one LF belongs to the CR
-                      Fall{"\x1A", {}},
-                      Fall{"a;b\x1A" "c\r\nd", {"a;b"}},         // Ctrl-Z inside a line
-                      Fall{"a\r\n\x1A" "b", {"a"}},
-                      Fall{"a\r\x1A", {"a"}},
-                      Fall{"\0;\0\r\n"s, {"\0;\0"s}},            // NUL is a character
-                      Fall{"\xEF\xBB\xBFx;y", {"\xEF\xBB\xBFx;y"}}));
+                      Fall{"a\n\rb", {"a", "", "b"}},                 // LF CR is two ends
+                      Fall{"a\r\n\nb", {"a", "", "b"}},               // only one LF belongs to the CR
+                      Fall{"\0;\0\r\n"s, {"\0;\0"s}}));               // NUL is a character
 
-TEST(ZeilenLeser, LiestEineZeileVonMehrerenMegabyteGanz)
+TEST(Zerlegen, HoertNachDerHoechstzahlAuf)
 {
-    const std::string lang = std::string(3'000'000, 'x') + ";y";
-    const auto zeilen = zeilenVon(lang + "\r\nz;w", 65536);
-    ASSERT_EQ(zeilen.size(), 2u);
-    EXPECT_EQ(zeilen[0], lang);
-    EXPECT_EQ(zeilen[1], "z;w");
+    EXPECT_EQ(zerlegeInZeilen("a\nb\nc\nd", 2), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(zerlegeInZeilen(std::string(1'000'000, '\n'), 3).size(), 3u);
 }
 
-TEST(ZeilenLeser, UeberspringenZaehltWieLesen)
+// Reads `inhalt` through the fake file layer in blocks of `block` bytes.
+Eingabe lies(const std::string& inhalt, std::size_t grenze, std::size_t block = 7)
 {
     test::TestDateischicht dateien;
-    dateien.dateien["f"] = "a\r\n\nb\rc\x1A" "d";
+    dateien.block = block;
+    dateien.dateien["f"] = inhalt;
     auto quelle = dateien.oeffneZumLesen("f");
-    ZeilenLeser leser(*quelle);
-    int n = 0;
-    while (!leser.eof()) {
-        leser.ueberspringeZeile();
-        ++n;
-    }
-    EXPECT_EQ(n, 3);
+    return liesEingabe(*quelle, grenze);
 }
 
-TEST(ZeilenLeser, LesefehlerKommtAlsIoFehler)
+TEST(LiesEingabe, BisCtrlZOderZumEnde)
+{
+    const struct {
+        std::string inhalt;
+        std::string gelesen;
+    } faelle[] = {
+        {"", ""},
+        {"a;b\r\nc;d", "a;b\r\nc;d"},
+        {"a;b\x1A" "c\r\nd", "a;b"},
+        {"\x1A", ""},
+        {"a\r\n\x1A" "b\x1A", "a\r\n"},
+    };
+    for (const auto& f : faelle) {
+        for (std::size_t block : {1u, 3u, 65536u}) {
+            const Eingabe e = lies(f.inhalt, 100, block);
+            EXPECT_FALSE(e.zuGross);
+            EXPECT_EQ(e.inhalt, f.gelesen) << ::testing::PrintToString(f.inhalt) << " block " << block;
+        }
+    }
+}
+
+TEST(LiesEingabe, GrenzeZaehltNurBytesVorCtrlZ)
+{
+    EXPECT_EQ(lies(std::string(10, 'x'), 10).inhalt, std::string(10, 'x'));
+    EXPECT_EQ(lies(std::string(10, 'x') + "\x1A" + std::string(50, 'y'), 10).inhalt, std::string(10, 'x'));
+    const Eingabe zuviel = lies(std::string(11, 'x'), 10);
+    EXPECT_TRUE(zuviel.zuGross);
+    EXPECT_EQ(zuviel.inhalt, "");
+}
+
+// Never ends, like /dev/zero.
+class Endlos final : public Lesequelle {
+public:
+    std::size_t lies(char* ziel, std::size_t max) override
+    {
+        std::fill(ziel, ziel + max, '\0');
+        gelesen += max;
+        return max;
+    }
+    std::size_t gelesen = 0;
+};
+
+TEST(LiesEingabe, EndloseQuelleEndetKurzNachDerGrenze)
+{
+    Endlos quelle;
+    EXPECT_TRUE(liesEingabe(quelle, 1'000'000).zuGross);
+    EXPECT_LE(quelle.gelesen, 1'000'000u + 64 * 1024);
+}
+
+TEST(LiesEingabe, LesefehlerKommtAlsIoFehler)
 {
     test::TestDateischicht dateien;
     dateien.dateien["f"] = "a;b\r\nc;d\r\n";
     dateien.lesefehler = test::TestDateischicht::Lesefehler{1, 6, IoLesefehler};
     auto quelle = dateien.oeffneZumLesen("f");
-    ZeilenLeser leser(*quelle);
-    EXPECT_EQ(leser.leseZeile(), "a;b");
     try {
-        leser.leseZeile();
+        liesEingabe(*quelle, 100);
         FAIL() << "no error";
     } catch (const IoFehler& e) {
         EXPECT_EQ(e.code(), IoLesefehler);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <chrono>
@@ -40,6 +43,44 @@ TEST_F(SimSpeicherDatei, OneProgramAtATime)
     bus.reset();
     port.reset();
     EXPECT_NO_THROW(SimSpeicher danach(pfad));
+}
+
+TEST_F(SimSpeicherDatei, LeftoverLockFileOfAnyContentBlocksNothing)
+{
+    const QString sperre = pfad + QStringLiteral(".lock");
+    for (const QByteArray& inhalt : {QByteArray(), QByteArray("kaputt\n\xff\x00"), QByteArray("4711\nvarnok\nx\n")}) {
+        schreibeDatei(sperre, inhalt);
+        EXPECT_NO_THROW(SimSpeicher speicher(pfad)) << inhalt.toStdString();
+        EXPECT_FALSE(QFile::exists(sperre)) << "removed when given back";
+    }
+}
+
+TEST_F(SimSpeicherDatei, KilledHolderLeavesNoLock)
+{
+    oeffne();
+    port.reset();
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        // Holds the device, then dies without a word, as under kill -9.
+        SimSpeicher halter(pfad);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    EXPECT_TRUE(QFile::exists(pfad + QStringLiteral(".lock"))) << "the dead holder's file is still there";
+    EXPECT_NO_THROW(SimSpeicher danach(pfad));
+}
+
+TEST_F(SimSpeicherDatei, HolderIsNamedInTheRefusal)
+{
+    oeffne();
+    try {
+        SimSpeicher zweiter(pfad);
+        FAIL();
+    } catch (const SimFehler& e) {
+        EXPECT_NE(std::string(e.what()).find("Prozess " + std::to_string(::getpid())), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(SimSpeicherDatei, WrittenBytesOutliveTheRun)
@@ -128,9 +169,9 @@ const Kaputt KaputtFaelle[] = {
      },
      "ist kein Ordner", {}},
     {"nicht_lesbar", [](const QString& o) { return mitInhalt(o, muster()); },
-     "kann nicht gelesen werden, keine Berechtigung", QFileDevice::WriteOwner},
+     "kann nicht gelesen werden, Zugriff verweigert", QFileDevice::WriteOwner},
     {"nicht_schreibbar", [](const QString& o) { return mitInhalt(o, muster()); },
-     "kann nicht geschrieben werden, keine Berechtigung", QFileDevice::ReadOwner},
+     "kann nicht geschrieben werden, Zugriff verweigert", QFileDevice::ReadOwner},
 };
 
 class SimSpeicherKaputt : public ::testing::TestWithParam<Kaputt> {};

@@ -101,7 +101,6 @@ TEST(UebertragungOhneGeraet, FailsAndAFailedReadBackChangesNothing)
     SimAdapterPort port;
     KunstUhr uhr;
     test::BitStapel stapel_bus(port, uhr);
-    I2c& bus = stapel_bus.bus;
     Eeprom& eeprom = stapel_bus.eeprom;
     const auto bild = bildMit(2);
     auto ziel = bildMit(5, 7);
@@ -205,7 +204,6 @@ TEST_F(Uebertragung, PollingGivesUpAfterTwentyMilliseconds)
     oeffne();
     VerstummenderPort stumm(*port);
     test::BitStapel stapel_stummerBus(stumm, uhr);
-    I2c& stummerBus = stapel_stummerBus.bus;
     Eeprom& stummesEeprom = stapel_stummerBus.eeprom;
     const std::uint8_t daten[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     stumm.stummAb = 3 + 8;  // control byte, two address bytes and the data are acknowledged

@@ -183,6 +183,7 @@ TEST(VcdOhneDraht, SdaFollowsTheMasterAndWhatTheLastReadShowed)
         spur.geschrieben(port, tief);
         spur.gelesen(port, false);        // the master's own pull: no news
         spur.geschrieben(port, sclTief);  // #13: released again
+        spur.schliesse();
     }
     const Spur s = parse(pfad);
 
@@ -207,6 +208,7 @@ TEST(VcdOhneDraht, ShortWaitsStillGiveEveryEdgeItsOwnStamp)
             spur.geschrieben(port, (i % 2) ? beide : sclTief);
             spur.gewartet(nanoseconds(300));
         }
+        spur.schliesse();
     }
     const Spur s = parse(pfad);
 
@@ -227,6 +229,24 @@ TEST(VcdDatei, FileThatCannotBeCreatedNamesThePath)
     } catch (const SpurFehler& e) {
         EXPECT_NE(std::string(e.what()).find(pfad.toStdString()), std::string::npos) << e.what();
     }
+}
+
+TEST(VcdDatei, OlderTraceStaysWholeUnlessTheNewOneIsClosed)
+{
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("bus.vcd"));
+    test::schreibeDatei(pfad, QByteArrayLiteral("alte Spur\n"));
+    {
+        VcdSpur spur(pfad);
+        spur.gewartet(nanoseconds(4700));
+        EXPECT_EQ(test::liesDatei(pfad), QByteArrayLiteral("alte Spur\n")) << "untouched while the command runs";
+    }
+    EXPECT_EQ(test::liesDatei(pfad), QByteArrayLiteral("alte Spur\n")) << "a failed command keeps the older trace";
+    {
+        VcdSpur spur(pfad);
+        spur.schliesse();
+    }
+    EXPECT_TRUE(test::liesDatei(pfad).startsWith("$version"));
 }
 
 // sigrok's I2C decoder reads our trace as the bytes that went over the bus.

@@ -259,11 +259,12 @@ public:
     // be read (`argumente` after the program's name).
     explicit Umgebung(const QStringList& argumente)
     {
+        einstellungen = std::make_unique<QSettings>(ordner.filePath(QStringLiteral("varnok.conf")), QSettings::IniFormat);
         Fensterstart start;
         if (!start.starte(QStringList{QStringLiteral("varnok")} + argumente,
-                          [] { return std::make_unique<varnok::KunstUhr>(); }, dateien))
+                          [] { return std::make_unique<varnok::KunstUhr>(); }, dateien, *einstellungen))
             qFatal("the command line was not read");
-        geraet = std::move(start.geraet);
+        adapterwahl = std::move(start.adapter);
         richteEin(std::move(start.fenster));
     }
 
@@ -281,6 +282,7 @@ public:
         antworter.halt();
         fenster.reset();
         about.reset();
+        adapterwahl.reset();
         geraet.reset();
     }
 
@@ -346,6 +348,8 @@ public:
     QTemporaryDir ordner;
     FehlerDateischicht dateien;
     std::unique_ptr<varnok::Geraet> geraet;
+    std::unique_ptr<QSettings> einstellungen;
+    std::unique_ptr<Adapterwahl> adapterwahl;  // the device, when started from a command line
     StreikenderMaster streikend;
     varnok::Eeprom streikendesEeprom{streikend};
     std::unique_ptr<TAboutBox> about;

@@ -38,12 +38,12 @@ void TestFensterstart::ohneGeraet_data()
     QTest::newRow("Gerät nicht verstanden")
         << QStringList{QStringLiteral("--device"), QStringLiteral("usb:0")} << false
         << QStringLiteral("Gerät \"usb:0\" nicht verstanden: unbekannte Art. Möglich sind sim:DATEI, none, "
-                          "parport:/dev/parportN, ioport:0x378 und i2c:/dev/i2c-N.");
+                          "parport:/dev/parportN, ioport:0x378, i2c:/dev/i2c-N und ch341.");
     const QString spur = platzPfad(QStringLiteral("fehlt/bus.vcd"));
     QTest::newRow("Busspur nicht anlegbar")
         << QStringList{QStringLiteral("--device"), QStringLiteral("sim:") + platzPfad(QStringLiteral("frei.bin")),
                        QStringLiteral("--trace"), spur}
-        << false << QStringLiteral("Busspur-Datei %1: kann nicht angelegt werden, nicht vorhanden").arg(spur);
+        << false << QStringLiteral("Busspur-Datei %1: kann nicht angelegt werden, Datei oder Verzeichnis nicht gefunden").arg(spur);
 }
 
 void TestFensterstart::ohneGeraet()
@@ -72,7 +72,7 @@ void TestFensterstart::ohneGeraet()
     QCOMPARE(gesehen[0].titel, QStringLiteral("Fehler"));
     QCOMPARE(gesehen[0].text, grund);
     QCOMPARE(gesehen[0].symbol, QMessageBox::Critical);
-    QVERIFY(!u->geraet);
+    QVERIFY(u->adapterwahl && !u->adapterwahl->eeprom());
     QVERIFY(u->zeige());
 
     // Lists still load and save; a bus command gives the same reason.
@@ -96,7 +96,7 @@ void TestFensterstart::mitGeraet()
     u = std::make_unique<Umgebung>(
         QStringList{QStringLiteral("--device"), QStringLiteral("sim:") + platzPfad(QStringLiteral("gut.bin"))});
     QVERIFY(u->zeige());
-    QVERIFY(u->geraet);
+    QVERIFY(u->adapterwahl && u->adapterwahl->eeprom());
     QCOMPARE(u->freigaben(), FreigabenStart);
 }
 
@@ -118,16 +118,18 @@ void TestFensterstart::befehlszeileUnlesbar()
     QList<Meldung> gesehen;
     antworter.bestaetige(&gesehen);
     varnok::EchteDateischicht dateien;
+    QTemporaryDir ordner;
+    QSettings einstellungen(ordner.filePath(QStringLiteral("varnok.conf")), QSettings::IniFormat);
     Fensterstart start;
     QVERIFY(!start.starte(QStringList{QStringLiteral("varnok")} + argumente,
-                          [] { return std::make_unique<varnok::KunstUhr>(); }, dateien));
+                          [] { return std::make_unique<varnok::KunstUhr>(); }, dateien, einstellungen));
     antworter.halt();
     QCOMPARE(gesehen.size(), 1);
     QCOMPARE(gesehen[0].titel, QStringLiteral("Varnok"));
     QCOMPARE(gesehen[0].symbol, QMessageBox::Critical);
     QVERIFY2(gesehen[0].text.contains(option), qPrintable(gesehen[0].text));
     QVERIFY(!start.fenster);
-    QVERIFY(!start.geraet);
+    QVERIFY(!start.adapter);
     QVERIFY(antworter.unerwartet.isEmpty());
 }
 

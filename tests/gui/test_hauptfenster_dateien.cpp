@@ -18,6 +18,7 @@ private slots:
     void zweiteDateiErsetztErste();
     void speichern_data();
     void speichern();
+    void speichernUtf8();
     void speichernAbbrechen();
     void speichernScheitert_data();
     void speichernScheitert();
@@ -30,6 +31,10 @@ namespace {
 
 // Status line placeholder for the chosen file's full name.
 const QString Pfad = QStringLiteral("<Pfad>");
+
+// After a load that failed, where one had succeeded before.
+const QString FreigabenFehlgeschlagen =
+    QStringLiteral("Übertrage=0 SchreibeDatei=0 Schnell=0 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1");
 
 }  // namespace
 
@@ -47,6 +52,12 @@ void TestHauptfensterDateien::laden_data()
 
     QTest::newRow("zwei Relais") << zweiDatei << "2 Relais eingelesen" << zwei << QString() << QString()
                                  << FreigabenGeladen;
+    QTest::newRow("UTF-8 mit Linux-Zeilenenden") << QByteArray("db0xy;Nordhafen\nDM0ABC;S\xc3\xbc" "dberg\n")
+                                                 << "2 Relais eingelesen" << zwei << QString() << QString()
+                                                 << FreigabenGeladen;
+    QTest::newRow("UTF-8 mit Zeichen außerhalb Windows-1252")
+        << QByteArray("db0xy;Nordhafen\nDM0ABC;S\xc3\xbc" "dberg\nDB0PL;\xc5\x81\xc3\xb3" "d\xc5\xba\n") << Pfad << zwei
+        << "Fehler" << "Das Zeichen „Ł“ (U+0141) gibt es in Windows-1252 nicht!\nZeile 3: DB0PL;Łódź" << FreigabenStart;
     QTest::newRow("leere Datei") << QByteArray("") << "0 Relais eingelesen" << QStringList() << QString() << QString()
                                  << FreigabenGeladen;
     QTest::newRow("1259 Zeilen") << relaisDatei(1259) << "1259 Relais eingelesen" << QStringList() << QString()
@@ -54,11 +65,12 @@ void TestHauptfensterDateien::laden_data()
     QTest::newRow("1260 Zeilen") << relaisDatei(1260) << Pfad << QStringList() << "Fehler" << "Datei ist zu groß!"
                                  << FreigabenStart;
     QTest::newRow("Zeile ohne Semikolon") << QByteArray(zweiDatei + "DB0QQ Hafen\r\nDB0ZZ;x\r\n") << Pfad << zwei
-                                          << "Fehler" << "Datei ist nicht im CSV-Format!" << FreigabenStart;
+                                          << "Fehler" << "Datei ist nicht im CSV-Format!\nZeile 3: DB0QQ Hafen"
+                                          << FreigabenStart;
     QTest::newRow("leere Zeile am Ende") << QByteArray(zweiDatei + "\r\n") << Pfad << zwei << "Fehler"
-                                         << "Datei ist nicht im CSV-Format!" << FreigabenStart;
+                                         << "Datei ist nicht im CSV-Format!\nZeile 3: (leer)" << FreigabenStart;
     QTest::newRow("Kennung wie Endemarke") << QByteArray(zweiDatei + "######;Ende\r\n") << Pfad << zwei << "Fehler"
-                                           << "Kennung ###### ist nicht erlaubt!" << FreigabenStart;
+                                           << "Kennung ###### ist nicht erlaubt!\nZeile 3: ######;Ende" << FreigabenStart;
     QTest::newRow("Datei fehlt") << QByteArray() << Pfad << QStringList() << "Varnok" << "Datei nicht gefunden."
                                  << FreigabenStart;
 }
@@ -114,22 +126,26 @@ void TestHauptfensterDateien::laden()
 void TestHauptfensterDateien::abgelehntLaesstListeStehen_data()
 {
     QTest::addColumn<QByteArray>("inhalt");
-    QTest::addColumn<int>("leseFehler");  // 0: none; else the code a read of the load throws
+    QTest::addColumn<bool>("leseFehler");  // a read of the file fails in its third line
     QTest::addColumn<QString>("meldung");
-    QTest::addColumn<int>("behalten");    // entries of the new file that are listed
+    QTest::addColumn<int>("behalten");     // entries of the new file that are listed
 
-    QTest::newRow("zu groß") << relaisDatei(1260) << 0 << "Datei ist zu groß!" << -1;
-    QTest::newRow("fehlt") << QByteArray() << 0 << "Datei nicht gefunden." << -1;
-    QTest::newRow("Lesefehler beim Zählen") << relaisDatei(5) << -1 << "E/A-Fehler 30." << -1;
-    QTest::newRow("Lesefehler beim Laden") << relaisDatei(5) << 30 << "E/A-Fehler 30." << 2;
-    QTest::newRow("kein CSV in Zeile 4") << QByteArray(relaisDatei(3) + "kaputt\r\n" + relaisDatei(2)) << 0
-                                         << "Datei ist nicht im CSV-Format!" << 3;
+    QTest::newRow("zu groß") << relaisDatei(1260) << false << "Datei ist zu groß!" << -1;
+    QTest::newRow("fehlt") << QByteArray() << false << "Datei nicht gefunden." << -1;
+    QTest::newRow("Lesefehler") << relaisDatei(5) << true << "E/A-Fehler 30." << -1;
+    QTest::newRow("kein CSV in Zeile 4") << QByteArray(relaisDatei(3) + "kaputt\r\n" + relaisDatei(2)) << false
+                                         << "Datei ist nicht im CSV-Format!\nZeile 4: kaputt" << 3;
+    QTest::newRow("fremdes Zeichen in Zeile 2") << QByteArray(relaisDatei(1) + "DB0PL;\xc5\x81\r\n" + relaisDatei(2))
+                                                << false
+                                                << "Das Zeichen „Ł“ (U+0141) gibt es in Windows-1252 nicht!\n"
+                                                   "Zeile 2: DB0PL;Ł"
+                                                << 1;
 }
 
 void TestHauptfensterDateien::abgelehntLaesstListeStehen()
 {
     QFETCH(QByteArray, inhalt);
-    QFETCH(int, leseFehler);
+    QFETCH(bool, leseFehler);
     QFETCH(QString, meldung);
     QFETCH(int, behalten);
 
@@ -142,12 +158,11 @@ void TestHauptfensterDateien::abgelehntLaesstListeStehen()
     const QString name = u->pfad(QStringLiteral("neu.csv"));
     if (!inhalt.isNull())
         u->schreibe(QStringLiteral("neu.csv"), inhalt);
-    if (leseFehler != 0) {
-        // The first open of this load counts the lines, the second reads them;
-        // the lines of relaisDatei are 16 bytes, so the read fails in the third.
+    if (leseFehler) {
+        // The lines of relaisDatei are 16 bytes.
         u->dateien.leseFehler = 30;
-        u->dateien.leseFehlerBeiOeffnung = u->dateien.oeffnungen + (leseFehler < 0 ? 1 : 2);
-        u->dateien.leseFehlerNachBytes = leseFehler < 0 ? 10 : 34;
+        u->dateien.leseFehlerBeiOeffnung = u->dateien.oeffnungen + 1;
+        u->dateien.leseFehlerNachBytes = 34;
     }
     QList<Meldung> gesehen;
     u->antworter.waehleDatei(name);
@@ -157,7 +172,9 @@ void TestHauptfensterDateien::abgelehntLaesstListeStehen()
     QCOMPARE(gesehen.size(), 1);
     QCOMPARE(gesehen[0].text, meldung);
     QCOMPARE(u->fenster->statusText(), name);
-    QCOMPARE(u->freigaben(), FreigabenGeladen);
+    // One click must not put a cut list, or the old one under the new name,
+    // over the device; saving what is shown stays possible.
+    QCOMPARE(u->freigaben(), FreigabenFehlgeschlagen);
     if (behalten < 0) {
         QCOMPARE(u->liste(), alteListe);
         QCOMPARE(u->bild(), altesBild);
@@ -167,6 +184,9 @@ void TestHauptfensterDateien::abgelehntLaesstListeStehen()
         QCOMPARE(liste.constFirst(), QStringLiteral("DB000  / Relais 0            "));
         QCOMPARE(u->bild().mid(26 * behalten, 26), QByteArray(26, '#'));
     }
+
+    QVERIFY(u->lade(QStringLiteral("gut.csv"), relaisDatei(2)));
+    QCOMPARE(u->freigaben(), FreigabenGeladen);
 }
 
 void TestHauptfensterDateien::abbrechenAendertNichts()
@@ -237,6 +257,23 @@ void TestHauptfensterDateien::speichern()
     QVERIFY(u->lade(gespeichert, u->lies(gespeichert)));
     QCOMPARE(u->liste(), liste);
     QCOMPARE(u->bild(), bild);
+}
+
+void TestHauptfensterDateien::speichernUtf8()
+{
+    // A list from a UTF-8 file goes back as UTF-8; the next list from a
+    // Windows-1252 file as Windows-1252 again.
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    QVERIFY(u->lade(QStringLiteral("utf8.csv"), "\xef\xbb\xbf" "db0xy;M\xc3\xbcnchen \xe2\x82\xac\n"));
+    u->antworter.waehleDatei(u->pfad(QStringLiteral("kopie.csv")));
+    u->fenster->Dateispeichernals->trigger();
+    QCOMPARE(u->lies(QStringLiteral("kopie.csv")), QByteArray("DB0XY ;M\xc3\xbcnchen \xe2\x82\xac\r\n"));
+
+    QVERIFY(u->lade(QStringLiteral("ansi.csv"), "db0xy;M\xfcnchen \x80\r\n"));
+    u->antworter.waehleDatei(u->pfad(QStringLiteral("kopie.csv")));
+    u->fenster->Dateispeichernals->trigger();
+    QCOMPARE(u->lies(QStringLiteral("kopie.csv")), QByteArray("DB0XY ;M\xfcnchen \x80\r\n"));
 }
 
 void TestHauptfensterDateien::speichernAbbrechen()

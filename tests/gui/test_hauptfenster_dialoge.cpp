@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QMenuBar>
 #include <QScreen>
 
 using namespace guitest;
@@ -21,6 +22,7 @@ private slots:
     void speichernImOrdnerDerListe();
     void boxenSindFestUndMittig_data();
     void boxenSindFestUndMittig();
+    void fokusNachBefehlAusDemMenue();
 
 private:
     enum Dialog { OeffnenGetippt, OeffnenAbgebrochen, Speichern, Fehler, IoFehler, About };
@@ -169,6 +171,21 @@ void TestHauptfensterDialoge::fokusNachDialog()
     QCOMPARE(sichtbareFenster(), QStringList());
     QTRY_COMPARE(QApplication::activeWindow(), &f);
     QCOMPARE(QApplication::focusWidget(), vorher);
+}
+
+void TestHauptfensterDialoge::fokusNachBefehlAusDemMenue()
+{
+    // Alt+D gives the menu bar the focus while the menu is open; after the
+    // command, Space must still close the program as at start.
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QCOMPARE(QApplication::focusWidget(), f.BT_OK);
+    f.menuBar()->setFocus(Qt::ShortcutFocusReason);
+    QCOMPARE(QApplication::focusWidget(), f.menuBar());
+    f.LeseDateiausEEPROM->trigger();
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
+    QCOMPARE(QApplication::focusWidget(), f.BT_OK);
 }
 
 void TestHauptfensterDialoge::getippterNameWirdErsetzt()

@@ -181,6 +181,8 @@ void TestHauptfensterEeprom::auslesenDannSpeichern()
     u = std::make_unique<Umgebung>(Bus::Simulator, geraet(ZweiSaetze + "######"));
     QVERIFY(u->zeige());
     TFrmMain& f = *u->fenster;
+    // A list from a UTF-8 file before: the device's list is still saved as Windows-1252.
+    QVERIFY(u->lade(QStringLiteral("utf8.csv"), "x;M\xc3\xbcnchen\n"));
     f.LeseDateiausEEPROM->trigger();
     QCOMPARE(u->liste(), ZweiZeilen);
 

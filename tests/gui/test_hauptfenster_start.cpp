@@ -74,10 +74,12 @@ void TestHauptfensterStart::menue()
     TFrmMain& f = *u->fenster;
 
     const QList<QAction*> oben = f.menuBar()->actions();
-    QCOMPARE(oben.size(), 2);
+    QCOMPARE(oben.size(), 3);
     QCOMPARE(oben.at(0), f.MN_Datei->menuAction());
     QCOMPARE(f.MN_Datei->title(), QStringLiteral("&Datei"));
-    QCOMPARE(oben.at(1), f.Info1);
+    QCOMPARE(oben.at(1), f.MN_Adapter->menuAction());
+    QCOMPARE(f.MN_Adapter->title(), QStringLiteral("&Adapter"));
+    QCOMPARE(oben.at(2), f.Info1);
     QCOMPARE(f.Info1->text(), QStringLiteral("Info"));
     QVERIFY(f.Info1->menu() == nullptr);
 

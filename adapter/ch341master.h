@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bus/i2cmaster.h"
+#include "bus/uhr.h"
+#include "ch341strom.h"
+#include "usb.h"
+
+namespace varnok {
+
+// The CH341A USB programmer: whole messages as its I2C command stream over
+// the bulk endpoints, one packet at a time. Every byte sent comes back as an
+// acknowledge, so a device that does not answer is noticed on the byte.
+class Ch341Master final : public I2cMaster {
+public:
+    static constexpr unsigned WarteMs = 1000;  // for each USB transfer
+
+    // Opens the board `rest` names ("" the first, "1-7" bus 1, device 7),
+    // takes it from the kernel's serial driver for the run, claims it and
+    // sets the clock ("" 100k). Throws GeraeteFehler naming the fix.
+    Ch341Master(Usb& usb, const std::string& rest, const std::string& takt, Uhr& uhr);
+    ~Ch341Master() override;
+    Ch341Master(const Ch341Master&) = delete;
+    Ch341Master& operator=(const Ch341Master&) = delete;
+
+    Antwort uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder = nullptr) override;
+    // Sets the clock again and frees the bus: the board still answers.
+    void pruefeBus() override;
+    void WarteSchreibzyklus() override { warteSchreibzyklus(uhr_); }
+    std::size_t laengsteLesung() const override { return 4096; }
+    bool kannLeereNachricht() const override { return true; }
+    Uhr& uhr() override { return uhr_; }
+
+    // "ch341:1-7", for messages.
+    const std::string& bezeichnung() const { return bezeichnung_; }
+
+private:
+    void belege();
+    void leereEingang();
+    // Releases the board and gives the serial driver back what it had.
+    void gibZurueck();
+    // Sends the packets one by one; false as soon as an acknowledge is missing.
+    bool fuehreAus(const Ch341Strom& strom, LeseMelder* melder);
+    void sende(const Ch341Strom::Paket& paket, std::uint8_t* antwort);
+    [[noreturn]] void busFehler(UsbFehler fehler) const;
+
+    Uhr& uhr_;
+    std::string bezeichnung_;
+    std::uint8_t stufe_;
+    std::unique_ptr<UsbVerbindung> usb_;
+    bool belegt_ = false;
+    bool treiberGeloest_ = false;
+};
+
+// The CH341A boards plugged in, in the order the bus lists them. Throws
+// GeraeteFehler when USB can't be searched.
+std::vector<UsbGeraet> ch341Boards(Usb& usb);
+// "1-7" for bus 1, device 7, as lsusb counts.
+std::string ch341Stelle(const UsbGeraet& geraet);
+// Reads "1-7" into bus 1, device 7; false where the text is no such pair.
+bool liesCh341Stelle(const std::string& rest, int& bus, int& adresse);
+// What to do when this user may not open the board.
+std::string ch341ZugriffAbhilfe();
+// The speed for a --takt value ("" is 100k), or -1.
+int ch341Stufe(const std::string& takt);
+
+}  // namespace varnok

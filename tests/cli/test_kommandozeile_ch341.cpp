@@ -1,0 +1,193 @@
+// varnok-cli on the emulated CH341A board, end to end, and the list of adapters.
+#include <cerrno>
+
+#include "adapter/geraet.h"
+#include "cli_umgebung.h"
+
+namespace varnok::test {
+namespace {
+
+class CliCh341 : public CliTest {
+protected:
+    void SetUp() override
+    {
+        CliTest::SetUp();
+        usb.boards = {&board};
+        // Long enough to cross several pages of the device.
+        QByteArray liste;
+        for (int i = 0; i < 40; ++i)
+            liste += "DB" + QByteArray::number(i) + ";Relais " + QByteArray::number(i) + "\r\n";
+        schreibe("liste.csv", liste);
+        const auto geprueft = cli({"check", pfad("liste.csv")});
+        Zeilen = geprueft.aus.substr(0, geprueft.aus.find("40 Relais eingelesen"));
+    }
+
+    QByteArray boardSpeicher()
+    {
+        const auto& s = board.speicher();
+        return QByteArray(reinterpret_cast<const char*>(s.data()), static_cast<int>(s.size()));
+    }
+
+    Ch341Board board{uhr, 1, 7};
+    std::string Zeilen;  // what reading the list back prints
+};
+
+TEST_F(CliCh341, WriteReadAndVerifyGiveTheListBack)
+{
+    for (const bool schnell : {false, true}) {
+        SCOPED_TRACE(schnell ? "fast" : "byte-wise");
+        *board.eeprom = Eeprom24c256(Eeprom24c256::Speicher{});
+        QStringList write = {"--device", "ch341:1-7", "write", pfad("liste.csv")};
+        if (schnell)
+            write.insert(3, "--fast");
+        const auto geschrieben = cli(write);
+        ASSERT_EQ(geschrieben.code, 0) << geschrieben.fehler;
+        EXPECT_EQ(geschrieben.aus, schnell ? "EEPROM beschrieben und geprüft!\n" : "EEPROM beschrieben!\n");
+
+        const auto gelesen = cli({"--device", "ch341", "read"});
+        EXPECT_EQ(gelesen.code, 0) << gelesen.fehler;
+        EXPECT_EQ(gelesen.aus, Zeilen);
+        EXPECT_EQ(cli({"--device", "ch341", "verify", pfad("liste.csv")}).code, 0);
+        EXPECT_EQ(cli({"--device", "ch341", "--takt", "400k", "dump", "-o", pfad("abbild.bin")}).code, 0);
+        EXPECT_EQ(lies(pfad("abbild.bin")), boardSpeicher());
+        EXPECT_EQ(board.fehler, std::vector<std::string>{});
+    }
+    // The same bytes as on the simulator.
+    ASSERT_EQ(cli({"--device", sim(), "write", "--fast", pfad("liste.csv")}).code, 0);
+    EXPECT_EQ(lies(pfad("eeprom.bin")).left(26 * 41 + 1), boardSpeicher().left(26 * 41 + 1));
+}
+
+TEST_F(CliCh341, WithoutDeviceASingleBoardIsTaken)
+{
+    ASSERT_EQ(cli({"write", pfad("liste.csv")}).code, 0);
+    EXPECT_EQ(cli({"read"}).aus, Zeilen);
+}
+
+TEST_F(CliCh341, AVerifyThatDiffersSaysWhere)
+{
+    ASSERT_EQ(cli({"--device", "ch341", "write", pfad("liste.csv")}).code, 0);
+    auto inhalt = board.speicher();
+    inhalt[300] ^= 0x01;
+    *board.eeprom = Eeprom24c256(inhalt);
+    const auto lauf = cli({"--device", "ch341", "verify", pfad("liste.csv")});
+    EXPECT_EQ(lauf.code, 1);
+    EXPECT_EQ(lauf.fehler, "EEPROM weicht bei Adresse 300 ab!\n");
+}
+
+struct AbbruchFall {
+    const char* name;
+    int Ch341Board::*knopf;  // from which transfer on, counted after opening
+    const char* meldung;
+};
+
+class CliCh341Abbruch : public CliCh341, public ::testing::WithParamInterface<AbbruchFall> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, CliCh341Abbruch,
+    ::testing::Values(AbbruchFall{"ChipVerstummt", &Ch341Board::eepromStummNach, "EEPROM antwortet nicht!\n"},
+                      AbbruchFall{"Abgezogen", &Ch341Board::abziehenNach,
+                                  "CH341A ch341:1-7 ist nicht mehr da (abgezogen?)"},
+                      AbbruchFall{"Zeitueberschreitung", &Ch341Board::zeitNach,
+                                  "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(CliCh341Abbruch, InTheMiddleOfACommandItFailsAndReportsNothingAsDone)
+{
+    const auto& f = GetParam();
+    const QStringList befehle[] = {
+        {"write", pfad("liste.csv")},
+        {"write", "--fast", pfad("liste.csv")},
+        {"read", "-o", pfad("aus.csv")},
+    };
+    for (QStringList befehl : befehle) {
+        SCOPED_TRACE(befehl.join(' ').toStdString());
+        board.*f.knopf = board.transfers + 20;
+        board.mitEeprom = true;
+        befehl.prepend("ch341");
+        befehl.prepend("--device");
+        const auto lauf = cli(befehl);
+        EXPECT_EQ(lauf.code, 1);
+        EXPECT_EQ(lauf.aus, "");
+        EXPECT_EQ(lauf.fehler.rfind(f.meldung, 0), 0u) << lauf.fehler;
+        EXPECT_EQ(board.belegtVon, nullptr) << "released after the failure";
+        // Unplugged, or hanging until it is: it comes back afresh. A chip
+        // that lost contact gets it back as it was.
+        if (f.knopf == &Ch341Board::eepromStummNach)
+            board.eepromStummNach = -1;
+        else
+            board.neuEingesteckt();
+    }
+    EXPECT_FALSE(QFile::exists(pfad("aus.csv")));
+}
+
+TEST_F(CliCh341, AnEmptySocketFailsEveryBusCommand)
+{
+    board.mitEeprom = false;
+    for (const QStringList& befehl : {QStringList{"write", pfad("liste.csv")}, QStringList{"write", "--fast", pfad("liste.csv")},
+                                      QStringList{"dump", "-o", pfad("aus.bin")}}) {
+        const auto lauf = cli(QStringList{"--device", "ch341"} + befehl);
+        EXPECT_EQ(lauf.code, 1);
+        EXPECT_EQ(lauf.aus, "");
+        EXPECT_EQ(lauf.fehler, "EEPROM antwortet nicht!\n");
+    }
+    EXPECT_FALSE(QFile::exists(pfad("aus.bin")));
+}
+
+TEST_F(CliCh341, PermissionDeniedNamesTheUdevRuleAndTheGroup)
+{
+    board.zugriff = false;
+    const auto lauf = cli({"--device", "ch341", "read"});
+    EXPECT_EQ(lauf.code, 1);
+    for (const char* teil : {"Zugriff verweigert", "60-varnok-ch341.rules", "plugdev"})
+        EXPECT_NE(lauf.fehler.find(teil), std::string::npos) << lauf.fehler;
+}
+
+TEST_F(CliCh341, ASecondProgramOnTheSameBoardIsRefusedUntilTheFirstEnds)
+{
+    auto erstes = Geraet::oeffne(Geraeteangabe::lies("ch341"), {}, std::make_unique<UhrVerweis>(uhr), zugang);
+    const auto lauf = cli({"--device", "ch341", "write", pfad("liste.csv")});
+    EXPECT_EQ(lauf.code, 1);
+    EXPECT_NE(lauf.fehler.find("belegt"), std::string::npos) << lauf.fehler;
+    erstes.reset();
+    EXPECT_EQ(cli({"--device", "ch341", "write", pfad("liste.csv")}).code, 0);
+}
+
+TEST_F(CliTest, AdapterSaysWhenThereAreNone)
+{
+    const auto lauf = cli({"adapter"});
+    EXPECT_EQ(lauf.code, 0);
+    const std::string simDatei = QFile::encodeName(pfad("varnok-eeprom.bin")).toStdString();
+    EXPECT_EQ(lauf.aus, "Keine Adapter gefunden.\nsim:" + simDatei + "  simuliertes EEPROM\n");
+    EXPECT_EQ(lauf.fehler, "");
+}
+
+TEST_F(CliCh341, AdapterListsOneALineWithTheDeviceTextAndTheFix)
+{
+    system.knoten = {{"/dev/parport0", -EACCES}, {"/dev/bus/usb/001/007", 0}};
+    usb.aufzaehlen = UsbFehler::Keiner;
+    const auto lauf = cli({"adapter"});
+    EXPECT_EQ(lauf.code, 0);
+    std::vector<std::string> zeilen;
+    std::istringstream text(lauf.aus);
+    for (std::string zeile; std::getline(text, zeile);)
+        zeilen.push_back(zeile);
+    ASSERT_EQ(zeilen.size(), 3u) << lauf.aus;
+    // The descriptions start in one column.
+    const auto spalte = zeilen[2].find("  simuliertes") + 2;
+    EXPECT_EQ(zeilen[0].substr(0, 22), "parport:/dev/parport0 ");
+    EXPECT_EQ(zeilen[0].substr(spalte), "Parallelport /dev/parport0 – nicht nutzbar: /dev/parport0: Zugriff "
+                                        "verweigert. Abhilfe: den Benutzer in die Gruppe lp aufnehmen (sudo usermod "
+                                        "-aG lp $USER, danach neu anmelden)");
+    EXPECT_EQ(zeilen[1].substr(0, 10), "ch341:1-7 ");
+    EXPECT_EQ(zeilen[1].substr(spalte), "CH341A-Programmer an USB, Bus 1, Gerät 7");
+    EXPECT_EQ(zeilen[2].rfind("sim:", 0), 0u);
+
+    usb.aufzaehlen = UsbFehler::Sonstiger;
+    const auto ohneUsb = cli({"adapter"});
+    EXPECT_NE(ohneUsb.aus.find("\nHinweis: Gerät ch341: die USB-Geräte lassen sich nicht aufzählen"), std::string::npos)
+        << ohneUsb.aus;
+    EXPECT_EQ(cli({"adapter", "x"}).fehler, "Aufruf: varnok-cli adapter (siehe --help)\n");
+}
+
+}  // namespace
+}  // namespace varnok::test

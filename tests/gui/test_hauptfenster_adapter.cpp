@@ -1,0 +1,223 @@
+// The Adapter menu: the adapters found, the one in use checked, choosing one
+// opens it, a failing choice keeps the one in use, and the choice is
+// remembered for the next start. The machine is a fake one: a parallel port
+// this user may not open and a CH341A board.
+#include "fensterumgebung.h"
+
+#include <QCommandLineParser>
+#include <QMenuBar>
+#include <QSettings>
+#include <cerrno>
+
+#include "app/adapterwahl.h"
+#include "core/hw_fakesystem.h"
+#include "doubles/ch341emulator.h"
+
+using namespace guitest;
+
+class TestHauptfensterAdapter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void gefundeneAdapterUndDerBenutzte();
+    void menueZeigtWasJetztDaIst();
+    void wahlOeffnetAnStelleDesBenutzten();
+    void fehlschlagendeWahlBehaeltDenBenutzten();
+    void gemerktFuerDenNaechstenStart();
+    void gesperrtWaehrendEinesBefehls();
+
+private:
+    // The program's start without --device, then the window.
+    void starte();
+    // The menu as the user sees it when it opens: "text|checked|enabled" each.
+    QStringList menue();
+    QAction* eintrag(const QString& geraet);
+    QString sim() const { return QStringLiteral("sim:") + u->simPfad(); }
+
+    std::unique_ptr<Umgebung> u;
+    varnok::test::FakeSystem system;
+    varnok::test::EmulierterUsb usb;
+    varnok::KunstUhr uhr;
+    std::unique_ptr<varnok::test::Ch341Board> board;
+    std::unique_ptr<QSettings> einstellungen;
+    std::unique_ptr<Adapterwahl> wahl;
+};
+
+void TestHauptfensterAdapter::cleanup()
+{
+    pruefeAufgeraeumt(u);
+    wahl.reset();
+    einstellungen.reset();
+    board.reset();
+}
+
+void TestHauptfensterAdapter::starte()
+{
+    if (!u) {
+        u = std::make_unique<Umgebung>(Bus::Keiner);
+        system.knoten = {{"/dev/parport0", -EACCES}, {"/dev/bus/usb/001/007", 0}};
+        board = std::make_unique<varnok::test::Ch341Board>(uhr, 1, 7);
+        usb.boards = {board.get()};
+    }
+    // A file of the test's own, never the user's settings.
+    einstellungen = std::make_unique<QSettings>(u->pfad(QStringLiteral("varnok.conf")), QSettings::IniFormat);
+    const varnok::Hardwarezugang zugang{system, usb};
+    const auto uhrFabrik = [this] { return std::make_unique<varnok::test::UhrVerweis>(uhr); };
+    wahl = std::make_unique<Adapterwahl>(*einstellungen, zugang, uhrFabrik, u->simPfad());
+    QCommandLineParser parser;
+    Geraetewahl optionen;
+    optionen.fuegeHinzu(parser);
+    QVERIFY(parser.parse({QStringLiteral("varnok")}));
+    wahl->uebernimm(optionen.oeffne(parser, uhrFabrik, zugang, wahl->gemerkt()));
+    u->fenster->setzeAdapterwahl(wahl.get());
+}
+
+QStringList TestHauptfensterAdapter::menue()
+{
+    QMenu* m = u->fenster->MN_Adapter;
+    m->popup(QPoint(0, 0));
+    QStringList zeilen;
+    for (QAction* a : m->actions())
+        zeilen << (a->isSeparator() ? QStringLiteral("-")
+                                    : QStringLiteral("%1|%2|%3").arg(a->text(), a->isChecked() ? "x" : " ",
+                                                                     a->isEnabled() ? "an" : "aus"));
+    m->hide();
+    return zeilen;
+}
+
+QAction* TestHauptfensterAdapter::eintrag(const QString& geraet)
+{
+    menue();
+    for (QAction* a : u->fenster->MN_Adapter->actions())
+        if (a->data().toString() == geraet)
+            return a;
+    return nullptr;
+}
+
+void TestHauptfensterAdapter::gefundeneAdapterUndDerBenutzte()
+{
+    starte();
+    QVERIFY(u->zeige());
+    // A single CH341A plugged in is taken at the first start.
+    const QString s = sim();
+    QCOMPARE(menue(), (QStringList{"parport:/dev/parport0 – Parallelport /dev/parport0 (nicht nutzbar)| |an",
+                                   "ch341:1-7 – CH341A-Programmer an USB, Bus 1, Gerät 7|x|an",
+                                   s + " – simuliertes EEPROM| |an"}));
+    QVERIFY(eintrag(QStringLiteral("parport:/dev/parport0"))->toolTip().contains(QStringLiteral("Gruppe lp")));
+    QVERIFY(u->fenster->MN_Adapter->isEnabled());
+}
+
+void TestHauptfensterAdapter::menueZeigtWasJetztDaIst()
+{
+    starte();
+    QVERIFY(u->zeige());
+    // Gone from the bus, still open: it stays the one in use.
+    usb.boards.clear();
+    system.knoten.clear();
+    const QStringList ohne = menue();
+    QCOMPARE(ohne.size(), 3);
+    QCOMPARE(ohne.at(0), QStringLiteral("ch341:1-7 – in Benutzung|x|an"));
+    QCOMPARE(ohne.at(1), QStringLiteral("Keine Adapter gefunden| |aus"));
+    QVERIFY(ohne.at(2).startsWith(sim()));
+
+    varnok::test::Ch341Board zweites(uhr, 2, 4);
+    usb.boards = {board.get(), &zweites};
+    const QStringList mit = menue();
+    QCOMPARE(mit.size(), 3);
+    QVERIFY(mit.at(0).startsWith(QStringLiteral("ch341:1-7 – ")));
+    QVERIFY(mit.at(0).endsWith(QStringLiteral("|x|an")));
+    QVERIFY(mit.at(1).startsWith(QStringLiteral("ch341:2-4 – ")));
+}
+
+void TestHauptfensterAdapter::wahlOeffnetAnStelleDesBenutzten()
+{
+    starte();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QVERIFY(board->belegtVon);
+
+    eintrag(sim())->trigger();
+    QCOMPARE(f.statusText(), QStringLiteral("Adapter %1 gewählt").arg(sim()));
+    QVERIFY2(!board->belegtVon, "the board is let go");
+    QVERIFY(eintrag(sim())->isChecked());
+    QVERIFY(!eintrag(QStringLiteral("ch341:1-7"))->isChecked());
+
+    // The bus commands now go to the simulator.
+    f.LeseDateiausEEPROM->trigger();
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
+    QCOMPARE(u->lies(QStringLiteral("eeprom.bin")).size(), varnok::EepromGroesse);
+
+    eintrag(QStringLiteral("ch341:1-7"))->trigger();
+    QVERIFY(board->belegtVon);
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(3)));
+    f.SchnellUebertragen->trigger();
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben und geprüft!"));
+    QCOMPARE(board->speicher()[0], static_cast<std::uint8_t>('D'));
+}
+
+void TestHauptfensterAdapter::fehlschlagendeWahlBehaeltDenBenutzten()
+{
+    starte();
+    QVERIFY(u->zeige());
+    system.antworten["open"] = {-EACCES};
+    QList<Meldung> gesehen;
+    u->antworter.bestaetige(&gesehen);
+    eintrag(QStringLiteral("parport:/dev/parport0"))->trigger();
+
+    QCOMPARE(gesehen.size(), 1);
+    QCOMPARE(gesehen.at(0).titel, QStringLiteral("Fehler"));
+    QVERIFY2(gesehen.at(0).text.contains(QStringLiteral("Zugriff verweigert")), qPrintable(gesehen.at(0).text));
+    QVERIFY(gesehen.at(0).text.contains(QStringLiteral("Gruppe lp")));
+    QVERIFY2(!gesehen.at(0).sanduhr, "the hourglass is gone before the message");
+    // The board is in use again, and nothing was remembered.
+    QVERIFY(board->belegtVon);
+    QVERIFY(eintrag(QStringLiteral("ch341:1-7"))->isChecked());
+    QVERIFY(!einstellungen->contains(QStringLiteral("Adapter/Geraet")));
+    u->fenster->LeseDateiausEEPROM->trigger();
+    QCOMPARE(u->fenster->statusText(), QStringLiteral("EEPROM ausgelesen"));
+}
+
+void TestHauptfensterAdapter::gemerktFuerDenNaechstenStart()
+{
+    starte();
+    QVERIFY(u->zeige());
+    eintrag(sim())->trigger();
+    QCOMPARE(einstellungen->value(QStringLiteral("Adapter/Geraet")).toString(), sim());
+
+    // The next start takes the simulator, though a single CH341A is plugged in.
+    wahl.reset();
+    starte();
+    QVERIFY(eintrag(sim())->isChecked());
+    QVERIFY(!board->belegtVon);
+
+    // A remembered board that is gone gives way to the one that is there.
+    einstellungen->setValue(QStringLiteral("Adapter/Geraet"), QStringLiteral("ch341:1-5"));
+    einstellungen->sync();
+    wahl.reset();
+    starte();
+    QVERIFY(eintrag(QStringLiteral("ch341:1-7"))->isChecked());
+}
+
+void TestHauptfensterAdapter::gesperrtWaehrendEinesBefehls()
+{
+    starte();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    bool gesperrt = false;
+    u->antworter.sobald([&f] { return f.befehlLaeuft() && f.PBar->value() >= 50; },
+                        [&] {
+                            gesperrt = !f.MN_Adapter->isEnabled();
+                            f.AdapterWaehlen(sim());  // as if it came in all the same
+                        });
+    f.LeseDateiausEEPROM->trigger();
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
+    QVERIFY(gesperrt);
+    QVERIFY(f.MN_Adapter->isEnabled());
+    QVERIFY2(board->belegtVon, "no other adapter was chosen under the command");
+    QVERIFY(eintrag(QStringLiteral("ch341:1-7"))->isChecked());
+}
+
+QTEST_MAIN(TestHauptfensterAdapter)
+#include "test_hauptfenster_adapter.moc"
