@@ -112,9 +112,11 @@ void taktVergleich(const QString& ordner, const Puffer& liste, int m)
             const std::string name = std::string(befehl.name) + " at " + t.takt;
             const double grenze = befehl.grenze(t.periode);
             const double s = Messung(ordner, t.takt).zeit(name.c_str(), befehl.bytes, befehl.lauf, grenze, 3);
-            if (s / grenze > t.ziel)
-                verfehlt += "  " + name + ": ratio " + std::to_string(s / grenze) + ", goal " +
-                            std::to_string(t.ziel) + "\n";
+            if (s / grenze > t.ziel) {
+                char zeile[120];
+                std::snprintf(zeile, sizeof zeile, "  %s: ratio %.3f, goal %.1f\n", name.c_str(), s / grenze, t.ziel);
+                verfehlt += zeile;
+            }
         }
     }
     std::printf("%s\n", verfehlt.empty() ? "every goal met (1.1x the limit at 100k, 1.2x at 400k)"
