@@ -9,14 +9,7 @@ void SimAdapterPort::schreibe(std::uint16_t adresse, std::uint8_t wert)
     if (adresse != basis_)
         return;
     daten_ = wert;
-    // Settle: the device may answer a clock edge by changing SDA, and then
-    // sees that change itself (harmless while SCL is low, where it happens).
-    for (int runde = 0; runde < 3; ++runde) {
-        const bool neu = geraete(*draht());
-        if (neu == geraetSdaTief_)
-            break;
-        geraetSdaTief_ = neu;
-    }
+    geraetSdaTief_ = geraete(master(), geraetSdaTief_);
 }
 
 std::uint8_t SimAdapterPort::lese(std::uint16_t adresse)
@@ -28,15 +21,18 @@ std::uint8_t SimAdapterPort::lese(std::uint16_t adresse)
     return 0xFF;
 }
 
-std::optional<Leitungen> SimAdapterPort::draht() const
+Leitungen SimAdapterPort::master() const
 {
-    Leitungen l;
-    l.scl = (daten_ & Parallelport::SclBit) == 0;
-    l.sda = (daten_ & Parallelport::SdaBit) == 0 && !geraetSdaTief_;
-    return l;
+    return {(daten_ & Parallelport::SclBit) == 0, (daten_ & Parallelport::SdaBit) == 0};
 }
 
-bool SimAdapterPort::geraete(Leitungen)
+std::optional<Leitungen> SimAdapterPort::draht() const
+{
+    const Leitungen m = master();
+    return Leitungen{m.scl, m.sda && !geraetSdaTief_};
+}
+
+bool SimAdapterPort::geraete(Leitungen, bool)
 {
     return false;
 }
@@ -62,7 +58,7 @@ SimEepromPort::~SimEepromPort()
 
 void SimEepromPort::sichere()
 {
-    eeprom_.zeit(uhr_.mikros());
+    eeprom_.zeit(uhr_.nanos());
     if (eeprom_.schreibzyklen() == gesicherteZyklen_)
         return;
     try {
@@ -76,13 +72,23 @@ void SimEepromPort::sichere()
 
 const Eeprom24c256& SimEepromPort::eeprom()
 {
-    eeprom_.zeit(uhr_.mikros());
+    eeprom_.zeit(uhr_.nanos());
     return eeprom_;
 }
 
-bool SimEepromPort::geraete(Leitungen draht)
+bool SimEepromPort::geraete(Leitungen master, bool sdaTief)
 {
-    return eeprom_.leitungen(draht.scl, draht.sda, uhr_.mikros());
+    // Settle: the device may answer a clock edge by changing SDA, and then
+    // sees that change itself (harmless while SCL is low, where it happens).
+    // All in the same instant: one clock read a port write.
+    const std::int64_t jetzt = uhr_.nanos();
+    for (int runde = 0; runde < 3; ++runde) {
+        const bool neu = eeprom_.leitungen(master.scl, master.sda && !sdaTief, jetzt);
+        if (neu == sdaTief)
+            break;
+        sdaTief = neu;
+    }
+    return sdaTief;
 }
 
 }  // namespace varnok

@@ -28,10 +28,13 @@ public:
     std::uint16_t basis() const override { return basis_; }
 
 protected:
-    // What sits on the bus sees the wires; returns true when it pulls SDA low.
-    virtual bool geraete(Leitungen draht);
+    // What sits on the bus sees the master's levels, SDA also held low where
+    // it held it so far (`sdaTief`); returns whether it now pulls SDA low.
+    virtual bool geraete(Leitungen master, bool sdaTief);
 
 private:
+    Leitungen master() const;
+
     std::uint16_t basis_;
     std::uint8_t daten_ = 0;
     bool geraetSdaTief_ = false;
@@ -53,7 +56,7 @@ public:
     const Eeprom24c256& eeprom();
 
 protected:
-    bool geraete(Leitungen draht) override;
+    bool geraete(Leitungen master, bool sdaTief) override;
 
 private:
     Uhr& uhr_;

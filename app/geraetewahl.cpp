@@ -12,13 +12,17 @@ QString Geraetewahl::taktHilfe()
     QStringList bit;
     for (const auto& t : varnok::bitTakte())
         bit << QString::fromLatin1(t.name);
-    QString text = QStringLiteral("Der Bustakt: %1 an Adaptern, deren Leitungen Varnok selbst bedient (Vorgabe: %2)")
+    QString text = QStringLiteral("Der Bustakt: %1 an Adaptern, deren Leitungen Varnok selbst bedient, mit den "
+                                  "Zeiten, die der I2C-Bus dafür vorschreibt (Vorgabe: %2)")
                        .arg(bit.join(QStringLiteral(", ")), QLatin1String(varnok::standardTakt().name));
-    for (const auto& art : varnok::geraetearten())
+    for (const auto& art : varnok::geraetearten()) {
         if (art.takte)
             text += QStringLiteral("; %1 bei %2").arg(QString::fromLatin1(art.takte).replace(' ', QStringLiteral(", ")),
                                                     QLatin1String(art.name));
-    return text + QStringLiteral(".");
+        else if (!art.hatLeitungen)
+            text += QStringLiteral("; nicht bei %1:, dort legt das System den Takt fest").arg(QLatin1String(art.name));
+    }
+    return text + QStringLiteral(". Ist das EEPROM zu langsam dafür, antwortet es nicht.");
 }
 
 void Geraetewahl::fuegeHinzu(QCommandLineParser& parser) const

@@ -1,7 +1,7 @@
-// Times the bus commands on the simulated EEPROM with real pacing at
-// standard mode (100 kHz) and compares them with what the bus allows; the
-// fast transfer of changed pages against that of every page at each clock
-// the software master offers.
+// Times the bus commands on the simulated EEPROM with real pacing, at
+// standard mode (100 kHz) unless a clock is named, and compares them with
+// what the bus allows; the fast transfer of changed pages against that of
+// every page at each clock the software master offers.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -27,10 +27,8 @@ using Sekunden = std::chrono::duration<double>;
 
 // The bus limit at 100 kHz: 10 µs a clock.
 constexpr double Periode = 10e-6;
-// A whole-device read: 9 clocks a byte.
-constexpr double LeseGrenze = EepromGroesse * 9 * Periode;
 // A page write: start, three bytes of address and 64 data bytes, 9 clocks each, then the 5 ms cycle.
-double seitenGrenze(int seiten) { return seiten * ((3 + 64) * 9 * Periode + 5e-3); }
+double seitenGrenze(int seiten, double periode = Periode) { return seiten * ((3 + 64) * 9 * periode + 5e-3); }
 
 std::unique_ptr<Puffer> listenBild(int m)
 {
@@ -150,6 +148,55 @@ void vergleicheGeaenderteSeiten(const QString& ordner, const Takt& takt, const P
     std::fflush(stdout);
 }
 
+// A bus clock of the software master, its period and how close to the bus
+// limit the commands should come there.
+struct TaktZiel {
+    const char* takt;
+    double periode;
+    double ziel;
+};
+constexpr TaktZiel TaktZiele[] = {{"100k", Periode, 1.1}, {"400k", 2.5e-6, 1.2}};
+
+// The full read, the page writes and the page writes with their verify, at
+// each clock side by side, each against the bus limit; then which missed the goal.
+void taktVergleich(const QString& ordner, const Puffer& liste, int m)
+{
+    StillerFortschritt still;
+    const int laenge = uebertragungsLaenge(m);
+    const int seiten = (laenge + SeitenGroesse - 1) / SeitenGroesse;
+    struct Befehl {
+        const char* name;
+        int bytes;
+        std::function<void(Eeprom&)> lauf;
+        std::function<double(double periode)> grenze;
+    };
+    const Befehl befehle[] = {
+        {"full read", EepromGroesse,
+         [&](Eeprom& e) { auto bild = std::make_unique<Puffer>(); liesZurueck(e, *bild, still); },
+         [](double p) { return EepromGroesse * 9 * p; }},
+        {"fast write", laenge, [&](Eeprom& e) { schreibeSeitenweise(e, liste, m, still); },
+         [&](double p) { return seitenGrenze(seiten, p); }},
+        {"fast write + verify", laenge, [&](Eeprom& e) { uebertrageSchnell(e, liste, m, still, Seitenwahl::Alle); },
+         [&](double p) { return seitenGrenze(seiten, p) + laenge * 9 * p; }},
+    };
+    std::printf("full read, and the list of %d entries written page-wise, at each clock:\n", m);
+    std::string verfehlt;
+    for (const auto& befehl : befehle) {
+        for (const auto& t : TaktZiele) {
+            const std::string name = std::string(befehl.name) + " at " + t.takt;
+            const double grenze = befehl.grenze(t.periode);
+            const double s = Messung(ordner, t.takt).zeit(name.c_str(), befehl.bytes, befehl.lauf, grenze, 3);
+            if (s / grenze > t.ziel) {
+                char zeile[120];
+                std::snprintf(zeile, sizeof zeile, "  %s: ratio %.3f, goal %.1f\n", name.c_str(), s / grenze, t.ziel);
+                verfehlt += zeile;
+            }
+        }
+    }
+    std::printf("%s\n", verfehlt.empty() ? "every goal met (1.1x the limit at 100k, 1.2x at 400k)"
+                                         : ("goals missed:\n" + verfehlt).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -161,19 +208,11 @@ int main(int argc, char* argv[])
     StillerFortschritt still;
     const int alle = 1259;
     const auto volleListe = listenBild(alle);
-    const int seiten = (uebertragungsLaenge(alle) + SeitenGroesse - 1) / SeitenGroesse;
 
-    std::printf("Varnok benchmark: simulated 24C256, real pacing, Warte = %lld ns\n\n",
-                static_cast<long long>(I2c::WarteDauer.count()));
+    std::printf("Varnok benchmark: simulated 24C256, real pacing, bus clock %s unless named\n\n",
+                standardTakt().name);
 
-    messung.zeit("full read (Auslesen EEPROM)", EepromGroesse,
-                 [&](Eeprom& e) { auto bild = std::make_unique<Puffer>(); liesZurueck(e, *bild, still); },
-                 LeseGrenze, 3);
-    messung.zeit("fast write, 1259 entries", uebertragungsLaenge(alle),
-                 [&](Eeprom& e) { schreibeSeitenweise(e, *volleListe, alle, still); }, seitenGrenze(seiten), 3);
-    messung.zeit("fast write + verify, 1259 entries", uebertragungsLaenge(alle),
-                 [&](Eeprom& e) { uebertrageSchnell(e, *volleListe, alle, still, Seitenwahl::Alle); },
-                 seitenGrenze(seiten) + uebertragungsLaenge(alle) * 9 * Periode, 3);
+    taktVergleich(ordner.path(), *volleListe, alle);
     for (const Takt& takt : bitTakte())
         vergleicheGeaenderteSeiten(ordner.path(), takt, *volleListe, alle);
 

@@ -1,14 +1,53 @@
 #include "i2c.h"
 
+#include <algorithm>
+
 namespace varnok {
+
+I2c::I2c(Zweidraht& leitungen, Uhr& uhr, const Takt& takt)
+    : leitungen_(leitungen),
+      uhr_(uhr),
+      takt_(takt),
+      hochMindestens_(std::max({takt.hoch, takt.startVorlauf, takt.stopVorlauf}).count())
+{
+}
 
 void I2c::gesetzt(Leitungen neu)
 {
-    if (neu.scl != gesetzt_.scl || neu.sda != gesetzt_.sda)
-        letzteFlanke_ = uhr_.nanos();
+    const bool scl = neu.scl != gesetzt_.scl;
+    const bool sda = neu.sda != gesetzt_.sda;
+    if (scl || sda) {
+        const std::int64_t jetzt = uhr_.nanos();
+        if (scl) {
+            sclSeit_ = jetzt;
+            if (neu.scl)
+                anstieg_ = jetzt;
+            sdaImHoch_ = false;
+        }
+        if (sda) {
+            sdaSeit_ = jetzt;
+            sdaImHoch_ = neu.scl && !scl;
+        }
+    }
     gesetzt_ = neu;
     if (beobachter_)
         beobachter_->geschrieben(leitungen_, gesetzt_);
+}
+
+std::int64_t I2c::frei() const
+{
+    // SCL low: it may rise once it has been low long enough, a period after
+    // its last rise, and with the data set up. The period takes up what the
+    // adapter accesses added to the high phase.
+    if (!gesetzt_.scl)
+        return std::max({sclSeit_ + takt_.tief.count(), anstieg_ + takt_.periode.count(),
+                         sdaSeit_ + takt_.datenVorlauf.count()});
+    // SCL high: it may fall, or SDA may make a start or a stop; a start is held
+    // before SCL falls, a stop leaves the bus free for a while.
+    const std::int64_t hoch = sclSeit_ + hochMindestens_;
+    if (!sdaImHoch_)
+        return hoch;
+    return std::max(hoch, sdaSeit_ + (gesetzt_.sda ? takt_.busFrei : takt_.startHalten).count());
 }
 
 void I2c::SDA_Tief()
@@ -45,11 +84,11 @@ bool I2c::LeseSDA()
 
 void I2c::Warte()
 {
-    const std::chrono::nanoseconds vergangen(uhr_.nanos() - letzteFlanke_);
-    if (vergangen < WarteDauer)
-        uhr_.warte(WarteDauer - vergangen);
+    const std::int64_t bis = frei();
+    uhr_.warteBis(bis);
+    // The trace shows the hold the phase asks for, counted from the last change.
     if (beobachter_)
-        beobachter_->gewartet(WarteDauer);
+        beobachter_->gewartet(std::chrono::nanoseconds(bis - std::max(sclSeit_, sdaSeit_)));
 }
 
 void I2c::WarteSchreibzyklus()

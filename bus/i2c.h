@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 
 #include "busbeobachter.h"
 #include "leitungen.h"
@@ -14,13 +15,7 @@ namespace varnok {
 // them, written against the two lines and the injected clock.
 class I2c {
 public:
-    // Standard-mode minimum SCL low time; above the minimum high time.
-    static constexpr std::chrono::nanoseconds WarteDauer{4700};
-
-    I2c(Zweidraht& leitungen, Uhr& uhr, const Takt& takt = standardTakt())
-        : leitungen_(leitungen), uhr_(uhr), takt_(takt)
-    {
-    }
+    I2c(Zweidraht& leitungen, Uhr& uhr, const Takt& takt = standardTakt());
 
     void setzeBeobachter(BusBeobachter* beobachter) { beobachter_ = beobachter; }
     Zweidraht& leitungen() { return leitungen_; }
@@ -32,9 +27,13 @@ public:
     void SCL_Tief();
     void SCL_Hoch();
     bool LeseSDA();
-    // Holds the lines as they are until WarteDauer has passed since they last
-    // changed, so the time the adapter access itself took counts too, and a
-    // write that changed nothing starts no new phase.
+    // Holds the lines as they are until the phase they are in is long enough
+    // for the clock: SCL low for tLOW since it fell, for a period since it
+    // last rose, and SDA set up; SCL high for tHIGH since it rose, the start
+    // held, the bus free after a stop. Counted from the edges themselves, so
+    // the time the adapter access took counts too, and a write that changed
+    // nothing starts no new phase. In standard mode that is 4.7 us from the
+    // last change, whatever it was.
     void Warte();
     void WarteSchreibzyklus();
 
@@ -50,13 +49,19 @@ public:
 
 private:
     void gesetzt(Leitungen neu);
+    // The earliest time the lines may change again.
+    std::int64_t frei() const;
 
     Zweidraht& leitungen_;
     Uhr& uhr_;
     Takt takt_;
+    std::int64_t hochMindestens_;  // SCL high before it falls or SDA makes a start or stop
     BusBeobachter* beobachter_ = nullptr;
-    Leitungen gesetzt_;              // what the master drives
-    std::int64_t letzteFlanke_ = 0;  // when that last changed
+    Leitungen gesetzt_;         // what the master drives
+    std::int64_t sclSeit_ = 0;  // when SCL last changed
+    std::int64_t anstieg_ = std::numeric_limits<std::int64_t>::min() / 2;  // when SCL last rose
+    std::int64_t sdaSeit_ = 0;  // when SDA last changed
+    bool sdaImHoch_ = true;     // ... while SCL was high and has stayed high: a start or a stop
 };
 
 }  // namespace varnok

@@ -36,6 +36,12 @@ void SteadyUhr::warte(std::chrono::nanoseconds dauer)
     }
 }
 
+void SteadyUhr::warteBis(std::int64_t zeitpunkt)
+{
+    while (nanos() < zeitpunkt) {
+    }
+}
+
 std::uint32_t warteSchreibzyklus(Uhr& uhr)
 {
     const std::uint32_t start = uhr.tickMs();

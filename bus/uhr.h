@@ -18,6 +18,13 @@ public:
     virtual std::int64_t nanos() = 0;
     // Busy-wait for at least `dauer`.
     virtual void warte(std::chrono::nanoseconds dauer) = 0;
+    // Busy-wait until nanos() has reached `zeitpunkt`.
+    virtual void warteBis(std::int64_t zeitpunkt)
+    {
+        const std::int64_t rest = zeitpunkt - nanos();
+        if (rest > 0)
+            warte(std::chrono::nanoseconds(rest));
+    }
 };
 
 // Real time on the steady clock.
@@ -27,6 +34,8 @@ public:
     std::uint64_t mikros() override;
     std::int64_t nanos() override;
     void warte(std::chrono::nanoseconds dauer) override;
+    // One clock read when the time has already come: the bus master asks at every phase.
+    void warteBis(std::int64_t zeitpunkt) override;
 };
 
 // Reads the tick counter until it has advanced by more than 3 ms (the

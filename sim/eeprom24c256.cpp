@@ -10,9 +10,9 @@ constexpr std::uint16_t SeitenMaske = Eeprom24c256::SeitenGroesse - 1;
 
 Eeprom24c256::Eeprom24c256(const Speicher& inhalt) : speicher_(inhalt) {}
 
-bool Eeprom24c256::leitungen(bool scl, bool sda, std::uint64_t mikros)
+bool Eeprom24c256::leitungen(bool scl, bool sda, std::int64_t nanos)
 {
-    zeit(mikros);
+    zeit(nanos);
     const bool sclAlt = scl_;
     const bool sdaAlt = sda_;
     scl_ = scl;
@@ -20,23 +20,43 @@ bool Eeprom24c256::leitungen(bool scl, bool sda, std::uint64_t mikros)
 
     if (scl != sclAlt) {
         // A clock edge; an SDA change in the same instant is data, not START/STOP.
-        if (scl)
-            steigend(sda);
-        else
-            fallend();
+        const std::int64_t phase = nanos - sclFlanke_;
+        sclFlanke_ = nanos;
+        if (scl) {
+            if (phase < Zeiten.tief.count())
+                verwirf();
+            else
+                steigend(sda);
+        } else {
+            const bool gehalten = !nachStart_ || nanos - startZeit_ >= Zeiten.startHalten.count();
+            nachStart_ = false;
+            if (phase < Zeiten.hoch.count() || !gehalten)
+                verwirf();
+            else
+                fallend();
+        }
     } else if (scl && sda != sdaAlt) {
         if (sda)
-            stop(mikros);
+            stop(nanos);
         else
-            start();
+            start(nanos);
     }
     return sdaTief_;
 }
 
-void Eeprom24c256::zeit(std::uint64_t mikros)
+void Eeprom24c256::zeit(std::int64_t nanos)
 {
-    if (schreibt_ && mikros >= schreibEnde_)
+    if (schreibt_ && nanos >= schreibEnde_)
         beendeSchreibzyklus();
+}
+
+void Eeprom24c256::verwirf()
+{
+    phase_ = Phase::Ruhe;
+    rolle_ = Rolle::Steuerbyte;  // a stop now commits nothing
+    // Let go of SDA while SCL is low; in the high phase that would be a stop.
+    if (!scl_)
+        sdaTief_ = false;
 }
 
 void Eeprom24c256::beendeSchreibzyklus()
@@ -52,8 +72,16 @@ void Eeprom24c256::beendeSchreibzyklus()
     ++schreibzyklen_;
 }
 
-void Eeprom24c256::start()
+void Eeprom24c256::start(std::int64_t nanos)
 {
+    const bool zuFrueh =
+        nanos - sclFlanke_ < Zeiten.startVorlauf.count() || nanos - stopZeit_ < Zeiten.busFrei.count();
+    if (zuFrueh) {
+        verwirf();
+        return;
+    }
+    startZeit_ = nanos;
+    nachStart_ = true;
     // A START in the middle of a write throws the page away: without the
     // data role, no STOP will commit it, and new address bytes clear it.
     sdaTief_ = false;
@@ -63,11 +91,17 @@ void Eeprom24c256::start()
     schiebe_ = 0;
 }
 
-void Eeprom24c256::stop(std::uint64_t mikros)
+void Eeprom24c256::stop(std::int64_t nanos)
 {
+    const bool zuFrueh = nanos - sclFlanke_ < Zeiten.stopVorlauf.count();
+    stopZeit_ = nanos;
+    if (zuFrueh) {
+        verwirf();
+        return;
+    }
     if (!schreibt_ && rolle_ == Rolle::Daten && seiteBelegt_.any()) {
         schreibt_ = true;
-        schreibEnde_ = mikros + SchreibzyklusMikros;
+        schreibEnde_ = nanos + Schreibzyklus.count();
     }
     sdaTief_ = false;
     phase_ = Phase::Ruhe;
@@ -94,6 +128,9 @@ void Eeprom24c256::steigend(bool sda)
 void Eeprom24c256::fallend()
 {
     switch (phase_) {
+    case Phase::Ruhe:
+        sdaTief_ = false;  // still held from a transaction it gave up
+        break;
     case Phase::QuittungFolgt:
         sdaTief_ = true;
         phase_ = Phase::Quittieren;

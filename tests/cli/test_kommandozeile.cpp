@@ -342,6 +342,21 @@ TEST_F(CliTest, DiffExitsWithTwoOnAnyTrouble)
     }
 }
 
+TEST_F(CliTest, EveryBusClockWritesVerifiesAndReadsBack)
+{
+    schreibe("liste.csv", Liste);
+    for (const char* takt : {"100k", "400k", "1m"}) {
+        SCOPED_TRACE(takt);
+        QFile::remove(pfad("eeprom.bin"));
+        const auto schnell = cli({"--device", sim(), "--takt", takt, "write", "--fast", pfad("liste.csv")});
+        ASSERT_EQ(schnell.code, 0) << schnell.fehler;
+        EXPECT_EQ(schnell.aus, "EEPROM beschrieben und geprüft!\n");
+        const auto lesen = cli({"--device", sim(), "--takt", takt, "read"});
+        EXPECT_EQ(lesen.code, 0) << lesen.fehler;
+        EXPECT_EQ(lesen.aus, Zeilen);
+    }
+}
+
 TEST_F(CliTest, EveryBusCommandFailsOnAnEmptyBus)
 {
     schreibe("liste.csv", Liste);
@@ -381,6 +396,8 @@ TEST_F(CliTest, BadCallsAndDevicesSayWhatIsWrong)
         {{"check"}, "Aufruf: varnok-cli check LISTE"},
         {{"dump"}, "Aufruf: varnok-cli dump -o ABBILD"},
         {{"--bogus"}, "bogus"},
+        {{"--device", sim(), "--takt", "2m", "read"}, "--takt 2m nicht verstanden. Möglich sind: 100k, 400k, 1m."},
+        {{"--device", "i2c:/dev/i2c-1", "--takt", "400k", "read"}, "den Takt eines I2C-Adapters des Kernels legt das System fest"},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.argumente.join(' ').toStdString());
@@ -422,7 +439,8 @@ TEST_F(CliTest, HelpListsCommandsAndOptions)
     const auto lauf = cli({"--help"});
     EXPECT_EQ(lauf.code, 0);
     for (const char* teil :
-         {"--device", "--trace", "check", "write", "read", "dump", "verify", "diff", "--fast", "--all", "--utf8"})
+         {"--device", "--trace", "--takt", "100k, 400k, 1m", "check", "write", "read", "dump", "verify", "diff",
+          "--fast", "--all", "--utf8"})
         EXPECT_NE(lauf.aus.find(teil), std::string::npos) << teil;
     // German next to German: the value names too.
     for (const char* teil : {"<GERÄT>", "<DATEI.vcd>", "<DATEI>", "BEFEHL"})

@@ -67,6 +67,24 @@ TEST_F(SpurDekodiert, TransferIsOneAcknowledgedWriteTransactionPerByte)
     EXPECT_EQ(dekodiere(pfad("schreiben.vcd")), soll);
 }
 
+TEST_F(SpurDekodiert, EveryClockPutsTheSameBytesOnTheWire)
+{
+    schreibe("liste.csv", "A;b\r\n");
+    std::vector<std::string> standard;
+    for (const char* takt : {"100k", "400k", "1m"}) {
+        SCOPED_TRACE(takt);
+        const QString spur = pfad("schreiben.vcd");
+        QFile::remove(pfad("eeprom.bin"));
+        const auto lauf = cli({"--device", sim(), "--takt", takt, "--trace", spur, "write", pfad("liste.csv")});
+        ASSERT_EQ(lauf.code, 0) << lauf.fehler;
+        const auto ist = dekodiere(spur);
+        ASSERT_FALSE(ist.empty());
+        if (standard.empty())
+            standard = ist;
+        EXPECT_EQ(ist, standard);
+    }
+}
+
 TEST_F(SpurDekodiert, ReadBackIsOneSequentialReadOfTheWholeDevice)
 {
     const QByteArray muster = CliTest::muster(7, 3);

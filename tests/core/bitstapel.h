@@ -10,7 +10,10 @@ namespace varnok::test {
 // The bit-banged stack on a parallel port's registers: lines, master,
 // messages, driver.
 struct BitStapel {
-    BitStapel(Port& port, Uhr& uhr) : leitungen(port), bus(leitungen, uhr), master(bus), eeprom(master) {}
+    BitStapel(Port& port, Uhr& uhr, const Takt& takt = standardTakt())
+        : leitungen(port), bus(leitungen, uhr, takt), master(bus), eeprom(master)
+    {
+    }
 
     Parallelport leitungen;
     I2c bus;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bitstapel.h"
+#include "bus/busfehler.h"
 #include "eeprom/fortschritt.h"
 #include "bus/i2c.h"
 #include "adapter/simport.h"
@@ -28,6 +30,17 @@ public:
     std::vector<int> positionen;
     int nachrichten = 0;
 };
+
+// Runs a bus command that must fail with "EEPROM antwortet nicht!".
+inline void erwarteKeineAntwort(const std::function<void()>& befehl)
+{
+    try {
+        befehl();
+        ADD_FAILURE() << "no error";
+    } catch (const BusFehler& e) {
+        EXPECT_STREQ(e.what(), KeineAntwort);
+    }
+}
 
 // The bit-banged EEPROM on the simulated 24C256, on the test clock.
 class SimEepromTest : public ::testing::Test {

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "adapter/port.h"
+#include "doubles/kunstuhr.h"
 
 namespace varnok::test {
 
 // Drives the bus by hand through the adapter's data register (a set bit pulls
 // the line low) and reads SDA from status bit 5, in the textbook shape: SDA
-// changes only while SCL is low. Uses no time; tests move the clock themselves.
+// changes only while SCL is low. Each write comes `schritt` after the one
+// before, so every phase is long enough for the device; tests move the clock
+// further themselves.
 class HandBus {
 public:
-    explicit HandBus(Port& port, std::uint16_t basis = 0x378) : port_(port), basis_(basis) {}
+    HandBus(Port& port, KunstUhr& uhr, std::uint16_t basis = 0x378) : port_(port), uhr_(uhr), basis_(basis) {}
+
+    std::chrono::nanoseconds schritt{1000};
 
     void scl(bool hoch) { setze(0x04, hoch); }
     void sda(bool hoch) { setze(0x08, hoch); }
@@ -130,10 +136,12 @@ private:
             bild_ &= static_cast<std::uint8_t>(~maske);
         else
             bild_ |= maske;
+        uhr_.vorstellen(schritt);
         port_.schreibe(basis_, bild_);
     }
 
     Port& port_;
+    KunstUhr& uhr_;
     std::uint16_t basis_;
     std::uint8_t bild_ = 0;
 };

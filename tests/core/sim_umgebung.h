@@ -49,7 +49,7 @@ protected:
             schreibeDatei(pfad, vorher);
         port = std::make_unique<SimEepromPort>(uhr, pfad);
         leitungen = std::make_unique<Parallelport>(*port);
-        bus = std::make_unique<HandBus>(*port);
+        bus = std::make_unique<HandBus>(*port, uhr);
     }
     std::uint8_t speicher(int adresse) const { return port->eeprom().speicher()[adresse]; }
 

@@ -164,12 +164,7 @@ TEST(BitEepromOhneGeraet, EveryOperationReportsThatTheEepromDoesNotAnswer)
         [&] { eeprom.leseBereich(0, bild->data(), 10, still); },
     };
     for (const auto& operation : operationen) {
-        try {
-            operation();
-            ADD_FAILURE() << "no error";
-        } catch (const BusFehler& e) {
-            EXPECT_STREQ(e.what(), KeineAntwort);
-        }
+        test::erwarteKeineAntwort(operation);
         EXPECT_EQ(port.draht()->scl, true) << "the bus is left free";
         EXPECT_EQ(port.draht()->sda, true);
     }

@@ -177,11 +177,10 @@ TEST_F(I2cTest, QuittungstaktReportsTheSlavesAcknowledge)
 
 TEST_F(I2cTest, WarteWaitsTheStandardModeLowTime)
 {
-    const auto vorher = uhr.mikros();
+    const auto vorher = uhr.nanos();
     bus.Warte();
     EXPECT_EQ(uhr.warteAufrufe(), 1u);
-    EXPECT_GE(I2c::WarteDauer, std::chrono::nanoseconds(4700));
-    EXPECT_GE(uhr.mikros() - vorher, 4u);
+    EXPECT_EQ(uhr.nanos() - vorher, 4700);
 }
 
 TEST_F(I2cTest, WarteCountsFromTheLastChangeOfTheLines)

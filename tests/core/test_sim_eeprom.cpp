@@ -9,6 +9,7 @@ namespace varnok::test {
 namespace {
 
 using std::chrono::microseconds;
+using std::chrono::nanoseconds;
 const std::vector<bool> AlleQuittiert4{true, true, true, true};
 
 class SimEeprom : public SimUmgebung {
@@ -94,15 +95,18 @@ TEST_P(SimEepromSeite, PageWriteWrapsInsideThePageAndKeepsTheLastData)
 TEST_F(SimEeprom, WriteCycleAnswersNothingAndHidesTheDataFor5ms)
 {
     bus->schreibe(0x0042, {0x3C});
+    const auto ende = nanoseconds(uhr.nanos()) + microseconds(5000);  // counted from the STOP
     EXPECT_TRUE(port->eeprom().schreibt());
 
-    uhr.vorstellen(microseconds(4999));
     EXPECT_FALSE(bus->frage());
     // Not even a read gets an answer: the bus floats high.
     EXPECT_EQ(bus->liesAb(0x0042, 1), std::vector<std::uint8_t>{0xFF});
     EXPECT_EQ(speicher(0x42), static_cast<std::uint8_t>(muster()[0x42]));
 
-    uhr.vorstellen(microseconds(1));
+    uhr.vorstellen(ende - nanoseconds(uhr.nanos()) - nanoseconds(1));
+    EXPECT_TRUE(port->eeprom().schreibt());
+    uhr.vorstellen(nanoseconds(1));
+    EXPECT_FALSE(port->eeprom().schreibt());
     EXPECT_TRUE(bus->frage());
     EXPECT_EQ(bus->liesAb(0x0042, 1), std::vector<std::uint8_t>{0x3C});
     EXPECT_FALSE(port->eeprom().schreibt());

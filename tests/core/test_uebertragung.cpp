@@ -181,6 +181,41 @@ TEST_F(Uebertragung, VerifyNamesTheFirstByteThatDidNotStickAndItsEntry)
     EXPECT_EQ(ersteAbweichung(*eeprom, *bild, 4, still), 70);
 }
 
+TEST_F(Uebertragung, AMasterTooFastForTheDeviceFailsAndLeavesItAsItWas)
+{
+    using ns = std::chrono::nanoseconds;
+    // Masters that hold only the phases, no period, one of them below the
+    // part's 1 MHz rating: SCL low, or SCL high.
+    const Takt zuSchnell[] = {
+        {"tLOW", ns(0), ns(400), ns(260), ns(50), ns(260), ns(260), ns(260), ns(500)},
+        {"tHIGH", ns(0), ns(500), ns(200), ns(50), ns(200), ns(260), ns(200), ns(500)},
+    };
+    const auto bild = bildMit(3);
+    for (const Takt& takt : zuSchnell) {
+        SCOPED_TRACE(takt.name);
+        stapel.reset();
+        port.reset();
+        oeffne(test::muster());
+        test::BitStapel schnell(*port, uhr, takt);
+        auto gelesen = std::make_unique<Puffer>();
+        leere(*gelesen);
+        const Puffer vorher = *gelesen;
+        StillerFortschritt still;
+        const std::function<void()> befehle[] = {
+            [&] { uebertrage(schnell.eeprom, *bild, 3, still); },
+            [&] { uebertrageSchnell(schnell.eeprom, *bild, 3, still); },
+            [&] { liesZurueck(schnell.eeprom, *gelesen, still); },
+        };
+        for (const auto& befehl : befehle)
+            test::erwarteKeineAntwort(befehl);
+        EXPECT_TRUE(*gelesen == vorher);
+        EXPECT_EQ(port->eeprom().schreibzyklen(), 0u);
+        const auto& speicher = port->eeprom().speicher();
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(speicher.data()), Eeprom24c256::Groesse), test::muster());
+        EXPECT_TRUE(port->draht()->sda) << "the bus is left free";
+    }
+}
+
 // The simulated device, but silent on the data line from a given status read on.
 class VerstummenderPort : public Port {
 public:
@@ -209,12 +244,7 @@ TEST_F(Uebertragung, PollingGivesUpAfterTwentyMilliseconds)
     stumm.stummAb = 3 + 8;  // control byte, two address bytes and the data are acknowledged
 
     const auto start = uhr.mikros();
-    try {
-        stummesEeprom.schreibeSeite(128, daten, 8);
-        ADD_FAILURE() << "no error";
-    } catch (const BusFehler& e) {
-        EXPECT_STREQ(e.what(), KeineAntwort);
-    }
+    test::erwarteKeineAntwort([&] { stummesEeprom.schreibeSeite(128, daten, 8); });
     const auto gewartet = uhr.mikros() - start;
     EXPECT_GE(gewartet, 20000u);
     EXPECT_LT(gewartet, 23000u) << "the page itself takes about a millisecond on the bus";

@@ -169,7 +169,7 @@ private:
         scl_ = scl;
         sdaMaster_ = sda;
         for (int runde = 0; runde < 3; ++runde) {
-            const bool neu = mitEeprom && eeprom->leitungen(scl_, sdaMaster_ && !tief_, uhr_.mikros());
+            const bool neu = mitEeprom && eeprom->leitungen(scl_, sdaMaster_ && !tief_, uhr_.nanos());
             if (neu == tief_)
                 break;
             tief_ = neu;
