@@ -10,10 +10,12 @@
 #include <vector>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sys/resource.h>
 
 #include "adapter/geraet.h"
 #include "eeprom/schnell.h"
@@ -148,6 +150,15 @@ void vergleicheGeaenderteSeiten(const QString& ordner, const Takt& takt, const P
     std::fflush(stdout);
 }
 
+// The processor time the process has used: all of the wall time while it
+// busy-waits, unless other processes took the processor from it.
+double prozessorSekunden()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+}
+
 // A bus clock of the software master, its period and how close to the bus
 // limit the commands should come there.
 struct TaktZiel {
@@ -180,6 +191,8 @@ void taktVergleich(const QString& ordner, const Puffer& liste, int m)
          [&](double p) { return seitenGrenze(seiten, p) + laenge * 9 * p; }},
     };
     std::printf("full read, and the list of %d entries written page-wise, at each clock:\n", m);
+    const auto wandStart = std::chrono::steady_clock::now();
+    const double prozessorStart = prozessorSekunden();
     std::string verfehlt;
     for (const auto& befehl : befehle) {
         for (const auto& t : TaktZiele) {
@@ -193,8 +206,13 @@ void taktVergleich(const QString& ordner, const Puffer& liste, int m)
             }
         }
     }
-    std::printf("%s\n", verfehlt.empty() ? "every goal met (1.1x the limit at 100k, 1.2x at 400k)"
-                                         : ("goals missed:\n" + verfehlt).c_str());
+    std::printf("%s", verfehlt.empty() ? "every goal met (1.1x the limit at 100k, 1.2x at 400k)\n"
+                                       : ("goals missed:\n" + verfehlt).c_str());
+    const double wand = Sekunden(std::chrono::steady_clock::now() - wandStart).count();
+    double last[1] = {0};
+    getloadavg(last, 1);
+    std::printf("the process had a processor %.0f%% of that time (less: the figures are too long); load %.2f\n",
+                100 * (prozessorSekunden() - prozessorStart) / wand, last[0]);
 }
 
 }  // namespace
