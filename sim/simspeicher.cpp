@@ -54,9 +54,10 @@ void schreibeBesitzer(int fd)
         programm = QStringLiteral("Varnok");
     const QByteArray inhalt = QByteArray::number(static_cast<qint64>(::getpid())) + '\n' + programm.toUtf8() + '\n' +
                               QSysInfo::machineHostName().toUtf8() + '\n';
-    // Only for the message another program shows; the lock itself is flock.
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, inhalt.constData(), static_cast<std::size_t>(inhalt.size()), 0) < 0)
-        return;
+    // Only for the message another program shows; the lock itself is flock,
+    // so a failure here costs nothing but a vaguer message there.
+    if (::ftruncate(fd, 0) == 0)
+        static_cast<void>(::pwrite(fd, inhalt.constData(), static_cast<std::size_t>(inhalt.size()), 0));
 }
 }  // namespace
 
