@@ -50,6 +50,18 @@ std::string i2cBusNummer(const std::string& pfad)
     return nummer.find_first_not_of("0123456789") == std::string::npos ? nummer : std::string();
 }
 
+std::string i2cBusVonKnoten(Systemaufrufe& system, const std::string& pfad)
+{
+    // i2c-dev's character major: its minor is the bus, whatever the node is
+    // called, so a symbolic link or a udev name finds its bus too.
+    constexpr unsigned I2cDevHaupt = 89;
+    unsigned haupt = 0;
+    unsigned neben = 0;
+    if (system.zeichengeraet(pfad, haupt, neben) == 0 && haupt == I2cDevHaupt)
+        return std::to_string(neben);
+    return i2cBusNummer(pfad);
+}
+
 std::string i2cAdapterName(Systemaufrufe& system, const std::string& bus)
 {
     std::string name;
@@ -69,7 +81,7 @@ std::string treiberAn0x50(Systemaufrufe& system, const std::string& bus)
 I2cDevMaster::I2cDevMaster(Systemaufrufe& system, std::string pfad, Uhr& uhr, std::size_t block)
     : system_(system), pfad_(std::move(pfad)), bezeichnung_(pfad_), uhr_(uhr), block_(block ? block : 1)
 {
-    const std::string bus = i2cBusNummer(pfad_);
+    const std::string bus = i2cBusVonKnoten(system_, pfad_);
     const std::string name = i2cAdapterName(system_, bus);
     if (!name.empty())
         bezeichnung_ += " (" + name + ")";

@@ -47,6 +47,8 @@ private:
 
 // The bus number in a node's name ("/dev/i2c-3" → "3"), or "" if it has none.
 std::string i2cBusNummer(const std::string& pfad);
+// The bus of an i2c-dev node by its device number, else by its name.
+std::string i2cBusVonKnoten(Systemaufrufe& system, const std::string& pfad);
 // The adapter's name from sysfs, or "" where there is none.
 std::string i2cAdapterName(Systemaufrufe& system, const std::string& bus);
 // The kernel driver bound to address 0x50 on that bus, or "".

@@ -6,6 +6,8 @@
 #include <linux/i2c.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "image/systemfehler.h"
@@ -93,6 +95,18 @@ public:
         if (n < 0)
             return -errno;
         ziel.assign(puffer, static_cast<std::size_t>(n));
+        return 0;
+    }
+
+    int zeichengeraet(const std::string& pfad, unsigned& haupt, unsigned& neben) override
+    {
+        struct stat st {};
+        if (::stat(pfad.c_str(), &st) < 0)
+            return -errno;
+        if (!S_ISCHR(st.st_mode))
+            return -ENODEV;
+        haupt = major(st.st_rdev);
+        neben = minor(st.st_rdev);
         return 0;
     }
 

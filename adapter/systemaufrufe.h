@@ -42,6 +42,9 @@ public:
     // sysfs: a small text file, and where a symbolic link points; 0 or -errno.
     virtual int liesText(const std::string& pfad, std::string& inhalt) = 0;
     virtual int linkZiel(const std::string& pfad, std::string& ziel) = 0;
+    // stat(2) of a device node, through symbolic links: its major and minor
+    // number; -ENODEV when it is no character device, else 0 or -errno.
+    virtual int zeichengeraet(const std::string& pfad, unsigned& haupt, unsigned& neben) = 0;
 
     // For finding adapters without opening them: the names in a folder (no
     // "." and ".."), and whether this user may read and write a node

@@ -137,6 +137,18 @@ public:
         return 0;
     }
 
+    // Character device nodes by path, as stat(2) gives them: {major, minor}.
+    std::map<std::string, std::pair<unsigned, unsigned>> zeichengeraete;
+    int zeichengeraet(const std::string& pfad, unsigned& haupt, unsigned& neben) override
+    {
+        const auto it = zeichengeraete.find(pfad);
+        if (it == zeichengeraete.end())
+            return -ENOENT;
+        haupt = it->second.first;
+        neben = it->second.second;
+        return 0;
+    }
+
     // Device nodes that exist, with what access(2) gives for them (0 or -errno).
     std::map<std::string, int> knoten;
     // Lists what knoten and the sysfs tables hold below `pfad`.

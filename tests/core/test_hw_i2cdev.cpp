@@ -290,19 +290,26 @@ TEST_F(I2cDev, AddressOwnedByAKernelDriverIsRefusedBeforeOpening)
     // On a PC main board: the memory modules' EEPROMs, driven by ee1004.
     system.sysfsDateien["/sys/bus/i2c/devices/i2c-1/name"] = "SMBus I801 adapter at efa0\n";
     system.sysfsLinks["/sys/bus/i2c/devices/1-0050/driver"] = "../../../../bus/i2c/drivers/ee1004";
-    try {
-        I2cDevMaster m(system, "/dev/i2c-1", uhr);
-        FAIL() << "opened";
-    } catch (const GeraeteFehler& e) {
-        const std::string text = e.what();
-        for (const char* teil : {"/dev/i2c-1 (SMBus I801 adapter at efa0)", "Treiber ee1004", "unbrauchbar", "--device"})
-            EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
+    // A name of one's own for the same node (a symbolic link, a udev rule) is the same bus.
+    system.zeichengeraete["/dev/i2c-board"] = {89, 1};
+    for (const std::string pfad : {"/dev/i2c-1", "/dev/i2c-board"}) {
+        try {
+            I2cDevMaster m(system, pfad, uhr);
+            FAIL() << "opened " << pfad;
+        } catch (const GeraeteFehler& e) {
+            const std::string text = e.what();
+            for (const std::string& teil : {pfad + " (SMBus I801 adapter at efa0)", std::string("Treiber ee1004"),
+                                           std::string("unbrauchbar"), std::string("--device")})
+                EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
+        }
     }
     EXPECT_EQ(system.offen(), 0);
     EXPECT_TRUE(system.protokoll.empty()) << "nothing opened, nothing sent";
 
     // The same address on another bus is free.
     EXPECT_NO_THROW(I2cDevMaster(system, "/dev/i2c-2", uhr));
+    system.zeichengeraete["/dev/i2c-andere"] = {89, 2};
+    EXPECT_NO_THROW(I2cDevMaster(system, "/dev/i2c-andere", uhr));
 }
 
 TEST_F(I2cDev, MessagesNameTheAdapterAsSysfsDoes)
