@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr const char* AusgabeVerloren = "Standardausgabe: lässt sich nicht schreiben.";
+
 // Status texts on stderr, overwriting each other, when a person watches.
 class TerminalFortschritt final : public varnok::Fortschritt
 {
@@ -117,7 +119,7 @@ int Befehlszeile::gibAus(std::string_view inhalt)
 {
     u_.aus.write(inhalt.data(), static_cast<std::streamsize>(inhalt.size()));
     u_.aus.flush();
-    return u_.aus ? 0 : meldeFehler("Standardausgabe: lässt sich nicht schreiben.");
+    return u_.aus ? 0 : meldeFehler(AusgabeVerloren);
 }
 
 void Befehlszeile::druckeZeilen(const std::vector<std::string>& zeilen)
@@ -258,6 +260,15 @@ int Befehlszeile::diff(const QString& liste)
     const auto unterschiede = varnok::vergleicheEintraege(*geraet, *bild);
     for (const auto& unterschied : unterschiede)
         u_.aus << varnok::unterschiedsZeile(unterschied) << "\n";
+    if (unterschiede.empty()) {
+        // The end mark's record and the '#' after it are written too: "the
+        // same" means that verify passes.
+        if (const auto adresse = varnok::ersteAbweichung(*geraet, *bild, static_cast<int>(sammler.zeilen.size()))) {
+            u_.aus << "Endmarke: EEPROM weicht bei Adresse " << *adresse << " ab\n"
+                   << "Einträge stimmen überein, die Endmarke nicht\n";
+            return 1;
+        }
+    }
     u_.aus << varnok::verschiedenText(unterschiede.size()) << "\n";
     return unterschiede.empty() ? 0 : 1;
 }
@@ -407,16 +418,22 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
         // diff keeps 1 for "different": its trouble is 2, as for diff and cmp.
         return parser.positionalArguments().value(0) == QLatin1String("diff") ? 2 : 1;
     }
+    const bool istDiff = parser.positionalArguments().value(0) == QLatin1String("diff");
+    int code = 0;
     if (parser.isSet(hilfe)) {
         umgebung.aus << parser.helpText().toStdString();
-        return 0;
-    }
-    if (parser.isSet(version)) {
+    } else if (parser.isSet(version)) {
         umgebung.aus << "varnok-cli 1.0\n";
-        return 0;
+    } else {
+        Befehlszeile zeile(umgebung, parser, wahl);
+        code = zeile.fuehreAus();
     }
-    Befehlszeile zeile(umgebung, parser, wahl);
-    return zeile.fuehreAus();
+    // A script must not take lost output (a full disk, a closed pipe) for a result.
+    umgebung.aus.flush();
+    if (umgebung.aus || (code != 0 && !(istDiff && code == 1)))
+        return code;
+    umgebung.fehler << AusgabeVerloren << "\n";
+    return istDiff ? 2 : 1;
 }
 
 int varnokCli(const QStringList& argumente, const Geraetewahl::UhrFabrik& uhr)

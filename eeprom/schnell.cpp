@@ -55,6 +55,15 @@ std::optional<int> ersteAbweichung(Eeprom& eeprom, const Puffer& bild, int m, Fo
     return pruefeSeiten(eeprom, bild, seitenBis(letzte), letzte, *geraet, fortschritt);
 }
 
+std::optional<int> ersteAbweichung(const Puffer& geraet, const Puffer& bild, int m)
+{
+    const auto ende = bild.begin() + letzteAdresse(m) + 1;
+    const auto [b, g] = std::mismatch(bild.begin(), ende, geraet.begin());
+    if (b == ende)
+        return std::nullopt;
+    return static_cast<int>(b - bild.begin());
+}
+
 void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt)
 {
     const int letzte = letzteAdresse(m);

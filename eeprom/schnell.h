@@ -40,6 +40,9 @@ private:
 // read in one sequential pass. Throws BusFehler.
 std::optional<int> ersteAbweichung(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt);
 
+// The same in an image of the whole device already read.
+std::optional<int> ersteAbweichung(const Puffer& geraet, const Puffer& bild, int m);
+
 // The page writes of every page alone, without the verify. Throws BusFehler.
 void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt);
 

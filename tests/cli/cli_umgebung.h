@@ -52,10 +52,18 @@ protected:
         system.sonst["open"] = -ENOENT;
     }
 
+    // Standard output on a full disk: nothing written takes.
+    struct VolleAusgabe final : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+        int sync() override { return -1; }
+    };
+
     Lauf cli(QStringList argumente, bool terminal = false)
     {
         std::ostringstream aus, fehler;
-        CliUmgebung umgebung{aus,
+        VolleAusgabe volle;
+        std::ostream vollesAus(&volle);
+        CliUmgebung umgebung{ausgabeVoll ? vollesAus : aus,
                              fehler,
                              terminal,
                              [this] { return std::make_unique<UhrVerweis>(uhr); },
@@ -97,6 +105,7 @@ protected:
     QTemporaryDir ordner;
     EchteDateischicht dateien;
     std::string eingabe;  // standard input
+    bool ausgabeVoll = false;  // standard output fails, as on a full disk
     KunstUhr uhr;
     FakeSystem system;
     EmulierterUsb usb;

@@ -306,6 +306,23 @@ TEST_F(CliTest, DiffShowsTheEntriesThatDifferThenTheirCount)
         EXPECT_EQ(lauf.aus, fall.aus);
         EXPECT_EQ(lauf.fehler, "");
     }
+
+    // Behind the entries: the end mark's record and the '#' after it, which
+    // a write puts there and verify checks.
+    for (const int adresse : {3 * 26 + 10, 4 * 26}) {
+        SCOPED_TRACE(adresse);
+        QByteArray geraet = lies(pfad("eeprom.bin"));
+        const char vorher = geraet[adresse];
+        geraet[adresse] = 'A';
+        schreibe("eeprom.bin", geraet);
+        const auto lauf = cli({"--device", sim(), "diff", pfad("liste.csv")});
+        EXPECT_EQ(lauf.code, 1) << lauf.fehler;
+        EXPECT_EQ(lauf.aus, "Endmarke: EEPROM weicht bei Adresse " + std::to_string(adresse) +
+                                " ab\nEinträge stimmen überein, die Endmarke nicht\n");
+        EXPECT_EQ(cli({"--device", sim(), "verify", pfad("liste.csv")}).code, 1);
+        geraet[adresse] = vorher;
+        schreibe("eeprom.bin", geraet);
+    }
 }
 
 TEST_F(CliTest, DiffAgainstAnErasedDeviceShowsWhatTheErasedBytesRead)
@@ -339,6 +356,33 @@ TEST_F(CliTest, DiffExitsWithTwoOnAnyTrouble)
         EXPECT_EQ(lauf.code, 2);
         EXPECT_EQ(lauf.aus, "");
         EXPECT_NE(lauf.fehler.find(fall.meldung), std::string::npos) << lauf.fehler;
+    }
+}
+
+TEST_F(CliTest, OutputThatDoesNotTakeIsAnError)
+{
+    schreibe("liste.csv", Liste);
+    ASSERT_EQ(cli({"--device", sim(), "write", "--fast", pfad("liste.csv")}).code, 0);
+    schreibe("andere.csv", "DB0AB;Neu\r\n");
+    ausgabeVoll = true;
+    struct Fall {
+        QStringList argumente;
+        int code;  // diff's trouble is 2
+    };
+    const Fall faelle[] = {
+        {{"check", pfad("liste.csv")}, 1},
+        {{"read"}, 1},
+        {{"read", "-o", "-"}, 1},
+        {{"dump", "-o", "-"}, 1},
+        {{"diff", pfad("liste.csv")}, 2},
+        {{"diff", pfad("andere.csv")}, 2},
+        {{"--version"}, 1},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.argumente.join(' ').toStdString());
+        const auto lauf = cli(QStringList{"--device", sim()} + fall.argumente);
+        EXPECT_EQ(lauf.code, fall.code);
+        EXPECT_EQ(lauf.fehler, "Standardausgabe: lässt sich nicht schreiben.\n");
     }
 }
 

@@ -220,7 +220,7 @@ TEST(Abweichungsbericht, ShowsAtMostTenEntriesAndTheirCount)
         SCOPED_TRACE(fall.eintraege);
         std::vector<Eintragsunterschied> eintraege;
         for (int i = 1; i <= fall.eintraege; ++i)
-            eintraege.push_back({i, std::string("A"), std::string("B")});
+            eintraege.push_back({i, std::string("A"), std::string("B"), {}});
         const std::string bericht = abweichungsBericht(Abweichung(7, eintraege));
         EXPECT_EQ(std::count(bericht.begin(), bericht.end(), '\n') + 1, fall.zeilen) << bericht;
         EXPECT_EQ(bericht.rfind("EEPROM weicht bei Adresse 7 ab!", 0), 0u);

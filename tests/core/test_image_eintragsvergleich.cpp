@@ -47,9 +47,9 @@ TEST(Eintragsvergleich, FindsTheEntriesThatDifferAndThoseOnOneSideOnly)
              g[26 + 6 + 7] = 'x';
          },
          3,
-         {{2, anders, zeile(1)}}},
-        {"list longer", [](Puffer& g) { g = *liste(2); }, 4, {{3, Zeile(), zeile(2)}, {4, Zeile(), zeile(3)}}},
-        {"list shorter", [](Puffer& g) { g = *liste(3); }, 2, {{3, zeile(2), Zeile()}}},
+         {{2, anders, zeile(1), {}}}},
+        {"list longer", [](Puffer& g) { g = *liste(2); }, 4, {{3, Zeile(), zeile(2), {}}, {4, Zeile(), zeile(3), {}}}},
+        {"list shorter", [](Puffer& g) { g = *liste(3); }, 2, {{3, zeile(2), Zeile(), {}}}},
         {"both empty", [](Puffer& g) { g = *liste(0); }, 0, {}},
         // Identifier spaces are stored as 0x00; a space byte shows the same but is not the same.
         {"a space byte where 0x00 belongs",
@@ -58,7 +58,7 @@ TEST(Eintragsvergleich, FindsTheEntriesThatDifferAndThoseOnOneSideOnly)
              g[5] = ' ';
          },
          1,
-         {{1, zeile(0), zeile(0)}}},
+         {{1, zeile(0), zeile(0), Eintragsunterschied::Byte{5, ' ', 0}}}},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
@@ -70,6 +70,14 @@ TEST(Eintragsvergleich, FindsTheEntriesThatDifferAndThoseOnOneSideOnly)
             EXPECT_EQ(unterschiede[i].nummer, fall.erwartet[i].nummer);
             EXPECT_EQ(unterschiede[i].geraet, fall.erwartet[i].geraet);
             EXPECT_EQ(unterschiede[i].liste, fall.erwartet[i].liste);
+            const auto& v = unterschiede[i].verborgen;
+            const auto& erwartet = fall.erwartet[i].verborgen;
+            ASSERT_EQ(v.has_value(), erwartet.has_value());
+            if (v) {
+                EXPECT_EQ(v->adresse, erwartet->adresse);
+                EXPECT_EQ(v->geraet, erwartet->geraet);
+                EXPECT_EQ(v->liste, erwartet->liste);
+            }
         }
     }
 }
@@ -95,10 +103,13 @@ TEST(Eintragsvergleich, LinesNameTheEntryAndShowBothSidesInUtf8)
         const char* erwartet;
     };
     const Fall faelle[] = {
-        {{3, ae, zeile(1)},
+        {{3, ae, zeile(1), {}},
          "Eintrag 3: EEPROM \"DB0Ä  / Mühle               \", Liste \"DB001  / Relais 1            \""},
-        {{12, ae, Zeile()}, "Eintrag 12: nur im EEPROM \"DB0Ä  / Mühle               \""},
-        {{1, Zeile(), zeile(0)}, "Eintrag 1: nur in der Liste \"DB000  / Relais 0            \""},
+        {{12, ae, Zeile(), {}}, "Eintrag 12: nur im EEPROM \"DB0Ä  / Mühle               \""},
+        {{1, Zeile(), zeile(0), {}}, "Eintrag 1: nur in der Liste \"DB000  / Relais 0            \""},
+        {{2, zeile(1), zeile(1), Eintragsunterschied::Byte{31, ' ', 0}},
+         "Eintrag 2: EEPROM \"DB001  / Relais 1            \", Liste \"DB001  / Relais 1            \" "
+         "(Adresse 31: EEPROM 0x20, Liste 0x00)"},
     };
     for (const auto& fall : faelle)
         EXPECT_EQ(unterschiedsZeile(fall.u), fall.erwartet);
