@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QByteArrayView>
 #include <QFile>
 
 #include "adaptersuche.h"
@@ -29,6 +30,15 @@ namespace {
 void pruefeIoport(const std::string& text, const std::string& rest)
 {
     portadresse(text, rest);
+}
+
+void pruefeSimDatei(const std::string& text, const std::string& rest)
+{
+    // Qt opens the file, and Qt's names are UTF-8: any other bytes would
+    // make a file of another name.
+    if (!QByteArrayView(rest.data(), static_cast<qsizetype>(rest.size())).isValidUtf8())
+        throw GeraeteFehler("Gerät " + text + ": der Name der Simulator-Datei ist kein UTF-8; bitte einen Namen in "
+                            "UTF-8 wählen.");
 }
 
 Anschluss oeffneSim(const Oeffnung& o)
@@ -81,7 +91,7 @@ const std::vector<Geraeteart>& geraetearten()
     using R = Geraeteart::Rest;
     static const std::vector<Geraeteart> arten = {
         {"sim", R::Noetig, "sim:DATEI", "simuliertes EEPROM, sein Inhalt in DATEI", false, true, nullptr, nullptr,
-         nullptr, oeffneSim, findeSimulator},
+         pruefeSimDatei, oeffneSim, findeSimulator},
         {"none", R::Keiner, "none", "Adapter ohne EEPROM", false, true, nullptr, nullptr, nullptr, oeffneLeer,
          nullptr},
         {"parport", R::Noetig, "parport:/dev/parportN", "Adapter am Parallelport über den Kernel", true, true, nullptr,

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "image/dateiname.h"
 #include "image/gleichedatei.h"
 #include "sim/simspeicher.h"
 #include "spur/vcdspur.h"
@@ -37,7 +38,7 @@ QString Geraetewahl::spurKollision(const QString& spur, const varnok::Geraeteang
 {
     QStringList dateien = andereDateien;
     if (angabe.ist("sim")) {
-        const QString speicher = QFile::decodeName(angabe.rest.c_str());
+        const QString speicher = varnok::nameAlsText(QByteArray::fromStdString(angabe.rest));
         dateien << speicher << speicher + QStringLiteral(".lock");
     }
     for (const auto& datei : dateien)
@@ -82,12 +83,22 @@ Geraetewahl::Ergebnis Geraetewahl::oeffne(const QCommandLineParser& parser, cons
                                           const QStringList& andereDateien) const
 {
     const bool angegeben = parser.isSet(device_);
-    std::string text = parser.value(device_).toStdString();
+    // As bytes: a device node's name need not be UTF-8.
+    std::string text = varnok::nameAlsBytes(parser.value(device_));
     if (!angegeben) {
         varnok::Suche suche{zugang, QFile::encodeName(standardSimDatei()).toStdString()};
         text = ohneAngabe(varnok::findeAdapter(suche).funde, gemerkt);
     }
-    return oeffne(text, {parser.value(trace_), parser.value(takt_).toStdString()}, uhr, zugang, andereDateien);
+    const QString spur = parser.value(trace_);
+    if (!varnok::istUtf8Name(spur)) {
+        // Qt writes the trace, and Qt's names are UTF-8: it would land under another name.
+        Ergebnis ergebnis;
+        ergebnis.text = text;
+        ergebnis.fehler = QStringLiteral("Der Name der Bus-Aufzeichnung (--trace) ist kein UTF-8; bitte einen "
+                                         "Namen in UTF-8 wählen.");
+        return ergebnis;
+    }
+    return oeffne(text, {spur, parser.value(takt_).toStdString()}, uhr, zugang, andereDateien);
 }
 
 Geraetewahl::Ergebnis Geraetewahl::oeffne(const std::string& text, const varnok::Geraet::Wunsch& wunsch,

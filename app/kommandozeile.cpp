@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -148,9 +149,18 @@ bool Befehlszeile::lade(const QString& liste, varnok::Puffer& bild, varnok::List
 
 varnok::Eeprom* Befehlszeile::geraet()
 {
-    // The list and the output: a bus trace must not land on either.
-    QStringList dateien = parser_.positionalArguments().mid(1);
-    dateien << parser_.value(QStringLiteral("o"));
+    // The list and the output by the names the command reads and writes
+    // (the ".csv" rule; standard input and output where a shell redirected
+    // them to a file): a bus trace must not land on any of them.
+    const QString eingabe = QStringLiteral("/dev/stdin");
+    const QString ausgabe = parser_.value(QStringLiteral("o"));
+    QStringList dateien;
+    for (const auto& liste : parser_.positionalArguments().mid(1))
+        dateien << (standard(liste) ? eingabe : liste);
+    if (!ausgabe.isEmpty() && !standard(ausgabe))
+        dateien << ausgabe << varnok::nameAlsText(QByteArray::fromStdString(varnok::speicherZiel(u_.dateien, name(ausgabe))));
+    dateien << QStringLiteral("/dev/stdout");
+    dateien.removeIf([](const QString& d) { return d.startsWith(QLatin1String("/dev/std")) && !QFileInfo(d).isFile(); });
     auto ergebnis = wahl_.oeffne(parser_, u_.uhr, zugang(), {}, dateien);
     if (!ergebnis.geraet) {
         meldeFehler(ergebnis.fehler.toStdString());

@@ -68,4 +68,12 @@ std::string nameAlsBytes(const QString& name)
     return bytes;
 }
 
+bool istUtf8Name(const QString& name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (istFremdbyte(name, i))
+            return false;
+    return true;
+}
+
 }  // namespace varnok

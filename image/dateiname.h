@@ -14,5 +14,8 @@ namespace varnok {
 // QFile::decodeName and QFile::encodeName give.
 QString nameAlsText(const QByteArray& bytes);
 std::string nameAlsBytes(const QString& name);
+// Whether nameAlsText found the name's bytes to be UTF-8, so that Qt's own
+// file classes open it.
+bool istUtf8Name(const QString& name);
 
 }  // namespace varnok

@@ -1,5 +1,7 @@
 #include "gleichedatei.h"
 
+#include "dateiname.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,8 +25,8 @@ bool gleicheDatei(const QString& a, const QString& b)
 {
     struct stat sa {};
     struct stat sb {};
-    const bool gibtA = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
-    const bool gibtB = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
+    const bool gibtA = ::stat(nameAlsBytes(a).c_str(), &sa) == 0;
+    const bool gibtB = ::stat(nameAlsBytes(b).c_str(), &sb) == 0;
     if (gibtA && gibtB)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     if (gibtA != gibtB)

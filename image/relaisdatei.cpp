@@ -7,7 +7,7 @@ namespace varnok {
 Relaisdatei liesRelaisdatei(Lesequelle& quelle)
 {
     Relaisdatei datei;
-    const Eingabe eingabe = liesEingabe(quelle, MaxDateiBytes);
+    const Eingabe eingabe = liesEingabe(quelle, MaxDateiBytes, MaxZeilen);
     if (eingabe.zuGross) {
         datei.zuGross = true;
         return datei;

@@ -11,11 +11,31 @@ constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr char CtrlZ = 0x1A;
 
+// Counts the line ends as zerlegeInZeilen splits at them: CR, LF, and CR LF
+// once, also where a block ends between the two.
+class Zeilenenden {
+public:
+    void zaehle(const char* daten, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (daten[i] == CR || (daten[i] == LF && vorher_ != CR))
+                ++anzahl_;
+            vorher_ = daten[i];
+        }
+    }
+    std::size_t anzahl() const { return anzahl_; }
+
+private:
+    std::size_t anzahl_ = 0;
+    char vorher_ = 0;
+};
+
 }  // namespace
 
-Eingabe liesEingabe(Lesequelle& quelle, std::size_t grenze)
+Eingabe liesEingabe(Lesequelle& quelle, std::size_t grenze, std::size_t hoechstensZeilen)
 {
     Eingabe eingabe;
+    Zeilenenden enden;
     std::vector<char> block(BlockGroesse);
     for (;;) {
         const std::size_t n = quelle.lies(block.data(), block.size());
@@ -23,7 +43,8 @@ Eingabe liesEingabe(Lesequelle& quelle, std::size_t grenze)
             return eingabe;
         const auto* ende = static_cast<const char*>(std::memchr(block.data(), CtrlZ, n));
         const std::size_t nutzbar = ende ? static_cast<std::size_t>(ende - block.data()) : n;
-        if (eingabe.inhalt.size() + nutzbar > grenze) {
+        enden.zaehle(block.data(), nutzbar);
+        if (eingabe.inhalt.size() + nutzbar > grenze || enden.anzahl() > hoechstensZeilen) {
             eingabe.inhalt.clear();
             eingabe.zuGross = true;
             return eingabe;

@@ -2,6 +2,7 @@
 
 #include "image/dateischicht.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,11 @@ struct Eingabe {
 };
 
 // Reads the source once, to Ctrl-Z or its end, so that a pipe gives what a
-// file gives; stops as soon as more than `grenze` bytes came, so an endless
-// source ends too. Throws IoFehler.
-Eingabe liesEingabe(Lesequelle& quelle, std::size_t grenze);
+// file gives; stops as soon as more than `grenze` bytes or more than
+// `hoechstensZeilen` line ends came, so an endless source ends too, however
+// slowly it trickles. Throws IoFehler.
+Eingabe liesEingabe(Lesequelle& quelle, std::size_t grenze,
+                    std::size_t hoechstensZeilen = std::numeric_limits<std::size_t>::max());
 
 // Splits a list file into its lines: a line ends at CR LF, at CR or at LF
 // (Windows, old Mac and Linux editors); the last line needs no end. ""

@@ -5,8 +5,11 @@
 #include "image/dateiname.h"
 #include "image/relaisdatei.h"
 
+#include <QDir>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/sysmacros.h>
 
 namespace varnok::test {
@@ -519,6 +522,8 @@ TEST_F(CliTest, TraceOntoAnotherFileOfTheCommandIsRefused)
         {{QStringLiteral("read")}, ordnerPfad + QStringLiteral("/./eeprom.bin"), pfad("eeprom.bin")},
         {{QStringLiteral("write"), pfad("liste.csv")}, pfad("liste.csv"), pfad("liste.csv")},
         {{QStringLiteral("read"), QStringLiteral("-o"), pfad("alt.csv")}, pfad("alt.csv"), pfad("alt.csv")},
+        // read -o saves "alt" as "alt.csv".
+        {{QStringLiteral("read"), QStringLiteral("-o"), pfad("alt")}, pfad("alt.csv"), pfad("alt.csv")},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.trace.toStdString());
@@ -531,6 +536,42 @@ TEST_F(CliTest, TraceOntoAnotherFileOfTheCommandIsRefused)
         EXPECT_EQ(lies(fall.bleibt), vorher);
         EXPECT_EQ(lies(pfad("eeprom.bin")), speicherVorher);
     }
+}
+
+// `varnok-cli --trace liste.csv write - < liste.csv`: the shell hands the
+// list over as standard input.
+TEST_F(CliTest, TraceOntoTheFileStandardInputComesFromIsRefused)
+{
+    schreibe("liste.csv", QByteArrayLiteral("DB0AB;Nord\r\n"));
+    const int gerettet = ::dup(STDIN_FILENO);
+    const int liste = ::open(QFile::encodeName(pfad("liste.csv")).constData(), O_RDONLY);
+    ASSERT_GE(liste, 0);
+    ::dup2(liste, STDIN_FILENO);
+    ::close(liste);
+    const auto lauf = cli({QStringLiteral("--device"), sim(), QStringLiteral("--trace"), pfad("liste.csv"),
+                           QStringLiteral("write"), QStringLiteral("-")});
+    ::dup2(gerettet, STDIN_FILENO);
+    ::close(gerettet);
+    EXPECT_EQ(lauf.code, 1);
+    EXPECT_NE(lauf.fehler.find("/dev/stdin"), std::string::npos) << lauf.fehler;
+    EXPECT_EQ(lies(pfad("liste.csv")), QByteArrayLiteral("DB0AB;Nord\r\n"));
+}
+
+// Qt opens the simulator's file and writes the trace; a name that is not
+// UTF-8 would land under another name.
+TEST_F(CliTest, SimulatorFileAndTraceNamesThatAreNotUtf8AreRefused)
+{
+    const QString fremd = nameAlsText(QFile::encodeName(ordner.path()) + "/sp\xfc" "r");
+    const QStringList faelle[] = {
+        {QStringLiteral("--device"), QStringLiteral("sim:") + fremd},
+        {QStringLiteral("--device"), sim(), QStringLiteral("--trace"), fremd},
+    };
+    for (const auto& optionen : faelle) {
+        const auto lauf = cli(optionen + QStringList{QStringLiteral("read")});
+        EXPECT_EQ(lauf.code, 1);
+        EXPECT_NE(lauf.fehler.find("kein UTF-8"), std::string::npos) << lauf.fehler;
+    }
+    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::Files), QStringList{});
 }
 
 TEST_F(CliTest, FailedCommandKeepsTheOlderTrace)

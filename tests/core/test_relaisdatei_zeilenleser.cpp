@@ -107,6 +107,43 @@ TEST(LiesEingabe, EndloseQuelleEndetKurzNachDerGrenze)
     EXPECT_LE(quelle.gelesen, 1'000'000u + 64 * 1024);
 }
 
+// A line at a time and never an end, like a program that keeps writing into a pipe.
+class Tropfend final : public Lesequelle {
+public:
+    std::size_t lies(char* ziel, std::size_t max) override
+    {
+        const std::string zeile = "AB;cd\n";
+        const std::size_t n = std::min(max, zeile.size());
+        std::copy(zeile.begin(), zeile.begin() + static_cast<std::ptrdiff_t>(n), ziel);
+        ++aufrufe;
+        return n;
+    }
+    std::size_t aufrufe = 0;
+};
+
+TEST(LiesEingabe, ZuVieleZeilenEndenSofortAuchWennDieQuelleTropft)
+{
+    Tropfend quelle;
+    EXPECT_TRUE(liesEingabe(quelle, 1'000'000, 5).zuGross);
+    EXPECT_EQ(quelle.aufrufe, 6u);
+}
+
+TEST(LiesEingabe, ZeilenendenZaehlenWieBeimZerlegen)
+{
+    // Three line ends in each spelling, CR LF also split across two reads (block 1).
+    const char* dreiZeilen[] = {"a\r\nb\r\nc\r\n", "a\nb\nc\n", "a\rb\rc\r", "a\r\nb\nc\r", "\r\n\r\n\r\n\x1A\n\n"};
+    for (const char* inhalt : dreiZeilen) {
+        for (std::size_t block : {1u, 2u, 65536u}) {
+            SCOPED_TRACE(::testing::PrintToString(std::string(inhalt)) + " block " + std::to_string(block));
+            test::TestDateischicht dateien;
+            dateien.block = block;
+            dateien.dateien["f"] = inhalt;
+            EXPECT_FALSE(liesEingabe(*dateien.oeffneZumLesen("f"), 100, 3).zuGross);
+            EXPECT_TRUE(liesEingabe(*dateien.oeffneZumLesen("f"), 100, 2).zuGross);
+        }
+    }
+}
+
 TEST(LiesEingabe, LesefehlerKommtAlsIoFehler)
 {
     test::TestDateischicht dateien;
