@@ -22,7 +22,8 @@ std::optional<Takt> pruefeTakt(const Geraeteangabe& angabe, const std::string& t
         const std::string takte = std::string(" ") + art.takte + " ";
         if (takte.find(" " + takt + " ") != std::string::npos)
             return std::nullopt;
-        moeglich = art.takte;
+        for (const char c : std::string(art.takte))
+            moeglich += c == ' ' ? std::string(", ") : std::string(1, c);
     } else {
         throw GeraeteFehler("Gerät " + angabe.text() + ": --takt geht hier nicht; " + art.taktHinweis + ".");
     }

@@ -238,7 +238,7 @@ int Befehlszeile::write(const QString& liste, bool schnell, varnok::Seitenwahl w
     }
     if (!spurGeschrieben())
         return 1;
-    u_.aus << (schnell ? varnok::BeschriebenUndGeprueft : "EEPROM beschrieben!") << "\n";
+    u_.aus << (schnell ? varnok::BeschriebenUndGeprueft : varnok::Beschrieben) << "\n";
     return 0;
 }
 

@@ -81,7 +81,7 @@ TEST_F(Ch341, TheClockAskedFor)
         oeffne("ch341", "1M");
         FAIL();
     } catch (const GeraeteFehler& e) {
-        EXPECT_NE(std::string(e.what()).find("20k 100k 400k 750k"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Möglich sind: 20k, 100k, 400k, 750k."), std::string::npos) << e.what();
     }
 }
 
