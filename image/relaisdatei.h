@@ -26,7 +26,8 @@ struct Relaisdatei {
 };
 
 // Reads the whole source and tells its text's coding. Reading stops one byte
-// past MaxDateiBytes, splitting one line past MaxZeilen. Throws IoFehler.
+// past MaxDateiBytes or at the line end past MaxZeilen, so a source that
+// never ends, however slowly it writes, ends the load. Throws IoFehler.
 Relaisdatei liesRelaisdatei(Lesequelle& quelle);
 
 }  // namespace varnok
