@@ -62,6 +62,7 @@ std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch
     }
     auto geraet = std::unique_ptr<Geraet>(new Geraet);
     geraet->angabe_ = angabe;
+    geraet->wunsch_ = wunsch;
     geraet->uhr_ = std::move(uhr);
     Anschluss anschluss = art.oeffne({angabe.rest, *geraet->uhr_, zugang.system, wunsch.takt, zugang.usb});
     geraet->port_ = std::move(anschluss.port);
@@ -81,6 +82,22 @@ void Geraet::bitbang(const QString& spurDatei, const Takt& takt)
         bus_->setzeBeobachter(spur_.get());
     }
     master_ = std::make_unique<BitMaster>(*bus_);
+}
+
+std::unique_ptr<VcdSpur> Geraet::gibSpurAb()
+{
+    if (bus_)
+        bus_->setzeBeobachter(nullptr);
+    wunsch_.spurDatei.clear();
+    return std::move(spur_);
+}
+
+void Geraet::nimmSpur(std::unique_ptr<VcdSpur> spur, const QString& datei)
+{
+    spur_ = std::move(spur);
+    wunsch_.spurDatei = spur_ ? datei : QString();
+    if (bus_)
+        bus_->setzeBeobachter(spur_.get());
 }
 
 }  // namespace varnok

@@ -43,6 +43,14 @@ public:
         if (spur_)
             spur_->schliesse();
     }
+    // What it was opened with; the trace's file only while it records into one.
+    const Wunsch& wunsch() const { return wunsch_; }
+    // Takes the bus trace out, not closed, so that the device opened again in
+    // place of this one records on into the same file; null without one.
+    std::unique_ptr<VcdSpur> gibSpurAb();
+    // Records the bus into `spur`, which a device this one replaces gave up,
+    // and whose file is `datei`. For a device opened without a trace.
+    void nimmSpur(std::unique_ptr<VcdSpur> spur, const QString& datei);
     // The parallel port's registers, where the device has them.
     Port* port() { return port_.get(); }
     const Geraeteangabe& angabe() const { return angabe_; }
@@ -51,6 +59,7 @@ private:
     void bitbang(const QString& spurDatei, const Takt& takt);
 
     Geraeteangabe angabe_;
+    Wunsch wunsch_;
     std::unique_ptr<Uhr> uhr_;
     std::unique_ptr<Port> port_;
     std::unique_ptr<Parallelport> leitungen_;

@@ -31,7 +31,7 @@ void wirfGeraeteFehler(const std::string& geraet, Schritt schritt, int fehler, c
     default:
         break;
     }
-    throw GeraeteFehler(text + "mit --device ein anderes Gerät nennen.");
+    throw GeraeteFehler(text + AnderesGeraetNennen + ".");
 }
 
 }  // namespace varnok

@@ -14,6 +14,10 @@ struct Kerneltreiber {
 inline constexpr Kerneltreiber PpdevTreiber{"ppdev", "lp"};
 inline constexpr Kerneltreiber I2cDevTreiber{"i2c-dev", "i2c"};
 
+// How such a message ends: the command line's way to another device. The
+// window, where nobody can give --device, puts its own way in its place.
+inline constexpr const char* AnderesGeraetNennen = "mit --device ein anderes Gerät nennen";
+
 // A device node that can't be opened or claimed: `schritt` failed with
 // `fehler` (errno or -errno); the message says what to do about it.
 enum class Schritt { Oeffnen, Belegen };

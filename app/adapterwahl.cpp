@@ -2,8 +2,37 @@
 
 #include <QFile>
 
+#include "adapter/geraetefehler.h"
+#include "image/gleichedatei.h"
+
 namespace {
+
 const QString Schluessel = QStringLiteral("Adapter/Geraet");
+
+// The window has no --device; its menu is the way to another device.
+QString imFenster(QString fehler)
+{
+    return fehler.replace(QString::fromUtf8(varnok::AnderesGeraetNennen),
+                          QStringLiteral("im Menü „Adapter“ einen anderen wählen"));
+}
+
+// Runs `schritt`; the message of what it threw, or "".
+template <typename Schritt>
+QString fehlerVon(Schritt schritt)
+{
+    try {
+        schritt();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+QString absaetze(const QString& a, const QString& b)
+{
+    return a.isEmpty() || b.isEmpty() ? a + b : a + QStringLiteral("\n\n") + b;
+}
+
 }  // namespace
 
 Adapterwahl::Adapterwahl(QSettings& einstellungen, const varnok::Hardwarezugang& zugang, Geraetewahl::UhrFabrik uhr,
@@ -21,7 +50,7 @@ void Adapterwahl::uebernimm(Geraetewahl::Ergebnis start)
 {
     geraet_ = std::move(start.geraet);
     text_ = start.text;
-    fehler_ = start.fehler;
+    fehler_ = imFenster(start.fehler);
 }
 
 varnok::Suchergebnis Adapterwahl::suche()
@@ -30,36 +59,48 @@ varnok::Suchergebnis Adapterwahl::suche()
     return varnok::findeAdapter(suche);
 }
 
-QString Adapterwahl::waehle(const std::string& text)
+Adapterwahl::Wahl Adapterwahl::waehle(const std::string& text)
 {
-    if (geraet_ && text == text_)
-        return {};
     const std::string vorher = geraet_ ? text_ : std::string();
+    // The device in use is opened again as it was: its clock, and its trace
+    // going on in the same file. Another device starts without either.
+    varnok::Geraet::Wunsch wie = geraet_ ? geraet_->wunsch() : varnok::Geraet::Wunsch{};
+    const QString spurDatei = wie.spurDatei;
+    wie.spurDatei.clear();
+    std::unique_ptr<varnok::VcdSpur> spur = geraet_ ? geraet_->gibSpurAb() : nullptr;
     // The device in use lets go first: the same board or file can't be opened twice.
-    schliesseSpur();
     geraet_.reset();
-    auto neu = Geraetewahl::oeffne(text, {}, uhr_, zugang_);
-    if (neu.geraet) {
+
+    auto neu = Geraetewahl::oeffne(text, text == vorher ? wie : varnok::Geraet::Wunsch{}, uhr_, zugang_);
+    const bool geoeffnet = neu.geraet != nullptr;
+    QString grund;
+    if (geoeffnet) {
         einstellungen_.setValue(Schluessel, QString::fromStdString(neu.text));
         einstellungen_.sync();
-        uebernimm(std::move(neu));
-        return {};
+    } else {
+        grund = imFenster(neu.fehler);
+        if (!vorher.empty() && text != vorher)
+            neu = Geraetewahl::oeffne(vorher, wie, uhr_, zugang_);
     }
-    const QString grund = neu.fehler;
-    if (vorher.empty())
-        uebernimm(std::move(neu));
-    else
-        uebernimm(Geraetewahl::oeffne(vorher, {}, uhr_, zugang_));
-    return grund;
+    if (neu.geraet && neu.text == vorher)
+        neu.geraet->nimmSpur(std::move(spur), spurDatei);
+    uebernimm(std::move(neu));
+    // Else the trace ends here.
+    return {geoeffnet, absaetze(grund, spur ? fehlerVon([&spur] { spur->schliesse(); }) : QString())};
 }
 
-void Adapterwahl::schliesseSpur()
+QString Adapterwahl::spurDatei() const
 {
-    if (!geraet_)
-        return;
-    try {
-        geraet_->schliesseSpur();
-    } catch (const std::exception& e) {
-        qWarning("%s", e.what());
-    }
+    return geraet_ ? geraet_->wunsch().spurDatei : QString();
+}
+
+bool Adapterwahl::istSpur(const QString& datei) const
+{
+    const QString spur = spurDatei();
+    return !spur.isEmpty() && varnok::gleicheDatei(spur, datei);
+}
+
+QString Adapterwahl::schliesseSpur()
+{
+    return geraet_ ? fehlerVon([this] { geraet_->schliesseSpur(); }) : QString();
 }

@@ -24,16 +24,27 @@ public:
     // The adapters there now, the simulator with the file above among them.
     varnok::Suchergebnis suche();
 
-    // Opens `text` instead of the device in use and remembers it. When it
-    // can't be opened, the one in use before is opened again and nothing is
-    // remembered; returns the reason then, else "".
-    QString waehle(const std::string& text);
+    // Opens `text` instead of the device in use and remembers it; the device
+    // in use itself is opened again (a board plugged in again works then).
+    // When it can't be opened, the one in use before is opened again as it
+    // was and nothing is remembered. The bus trace goes on in its file while
+    // the device in use stays it, else it is put in place.
+    struct Wahl {
+        bool geoeffnet = false;  // `text` is open now
+        QString fehler;          // why not, and why the trace could not be written; or ""
+    };
+    Wahl waehle(const std::string& text);
 
     varnok::Eeprom* eeprom() { return geraet_ ? &geraet_->eeprom() : nullptr; }
     // What is open, or what was tried when nothing is.
     const std::string& geraet() const { return text_; }
-    // Puts the bus trace of the device in use in place; a failure is only warned about.
-    void schliesseSpur();
+    // The file the bus trace will replace, or "" while none is recorded.
+    QString spurDatei() const;
+    // Whether `datei` is that file, under whatever name.
+    bool istSpur(const QString& datei) const;
+    // Puts the bus trace of the device in use in place; returns why it can't
+    // be written, or "".
+    QString schliesseSpur();
     // Why nothing is open.
     const QString& fehler() const { return fehler_; }
 

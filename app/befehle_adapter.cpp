@@ -69,14 +69,13 @@ void TFrmMain::AdapterWaehlen(const QString& geraet)
         return;
     Lauf lauf(*this, Befehl::Adapterwahl);
     Sanduhr sanduhr;
-    const QString fehler = adapterwahl_->waehle(geraet.toStdString());
+    const auto wahl = adapterwahl_->waehle(geraet.toStdString());
     eeprom_ = adapterwahl_->eeprom();
     geraeteFehler_ = adapterwahl_->fehler();
     bringeBusInRuhe();
     sanduhr.beende();
-    if (!fehler.isEmpty()) {
-        zeigeFehler(fehler);
-        return;
-    }
-    setzeStatus(QStringLiteral("Adapter %1 gewählt").arg(geraet));
+    if (wahl.geoeffnet)
+        setzeStatus(QStringLiteral("Adapter %1 gewählt").arg(geraet));
+    if (!wahl.fehler.isEmpty())
+        zeigeFehler(wahl.fehler);
 }

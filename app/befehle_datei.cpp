@@ -1,9 +1,11 @@
 // The two file commands of the window: load a relay list and save the list.
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <optional>
 
+#include "adapterwahl.h"
 #include "befehlslauf.h"
 #include "image/ansi.h"
 #include "image/dateiname.h"
@@ -67,12 +69,22 @@ void TFrmMain::LeseDateiDirClick()
     Lauf lauf(*this, Befehl::Laden);
     bereiteVor(*OpenDialog1, listenDatei_, QFileInfo(listenDatei_).fileName());
     const QString gewaehlt = gewaehlteDatei(*OpenDialog1, *this);
-    if (gewaehlt.isEmpty())
+    if (gewaehlt.isEmpty() || istBusspur(gewaehlt))
         return;
     Dateiname = gewaehlt;
     listenDatei_ = gewaehlt;
     setzeStatus(Dateiname);
     DateiinSG(Dateiname);
+}
+
+bool TFrmMain::istBusspur(const QString& datei)
+{
+    if (!adapterwahl_ || !adapterwahl_->istSpur(datei))
+        return false;
+    zeigeFehler(QStringLiteral("%1 ist die Datei der Bus-Aufzeichnung (--trace) und würde beim Beenden von ihr "
+                               "überschrieben. Bitte für die Liste eine andere Datei wählen.")
+                    .arg(QDir::toNativeSeparators(datei)));
+    return true;
 }
 
 void TFrmMain::DateiinSG(const QString& name)
@@ -118,7 +130,9 @@ void TFrmMain::DateispeichernalsClick()
     Lauf lauf(*this, Befehl::Speichern);
     bereiteVor(*FSave, listenDatei_, QString());
     const QString gewaehlt = gewaehlteDatei(*FSave, *this);
-    if (gewaehlt.isEmpty())
+    if (gewaehlt.isEmpty() ||
+        istBusspur(varnok::nameAlsText(QByteArray::fromStdString(
+            varnok::speicherZiel(dateien_, varnok::nameAlsBytes(gewaehlt))))))
         return;
 
     std::vector<std::string> zeilen;

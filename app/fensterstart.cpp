@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "modaldialog.h"
+
 namespace {
 
 void schreibeFehler(const QString& text)
@@ -28,6 +30,8 @@ bool Fensterstart::starte(const QStringList& argumente, const Geraetewahl::UhrFa
     if (!parser.parse(argumente)) {
         schreibeFehler(parser.errorText());
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Varnok"), parser.errorText(), QMessageBox::Ok);
+        // No main window: the box stands in for the frame it will get.
+        macheFestUndMittig(box, box);
         box.exec();
         return false;
     }

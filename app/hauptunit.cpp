@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "adapterwahl.h"
 #include "eeprom/eeprom.h"
 #include "image/iofehler.h"
 #include "info/info.h"
@@ -271,6 +272,13 @@ void TFrmMain::closeEvent(QCloseEvent* ereignis)
         ereignis->ignore();
         return;
     }
+    // The trace of the whole session is put in place now, while a failure
+    // can still be shown; stderr is seen by nobody started from a menu.
+    if (adapterwahl_) {
+        const QString spurFehler = adapterwahl_->schliesseSpur();
+        if (!spurFehler.isEmpty())
+            zeigeFehler(spurFehler);
+    }
     ereignis->accept();
 }
 
@@ -281,6 +289,7 @@ QString TFrmMain::beendenHinweis() const
     case Befehl::Speichern: return QStringLiteral("Wird nach dem Speichern beendet …");
     case Befehl::Uebertragen: return QStringLiteral("Wird nach der Übertragung beendet …");
     case Befehl::Auslesen: return QStringLiteral("Wird nach dem Auslesen beendet …");
+    case Befehl::Adapterwahl: return QStringLiteral("Wird nach der Wahl des Adapters beendet …");
     case Befehl::Keiner: break;
     }
     return {};

@@ -99,6 +99,8 @@ private:
     bool geraetBereit();
     void bringeBusInRuhe();
     void DateiinSG(const QString& name);
+    // `datei` is where the bus trace goes at the end: says so and gives true.
+    bool istBusspur(const QString& datei);
     void zeigeMeldung(const QString& titel, const QString& text);
     QString beendenHinweis() const;
     bool ladeListe(const QString& name);

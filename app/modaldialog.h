@@ -12,6 +12,8 @@ class QWidget;
 int fuehreModalAus(QDialog& dialog, QWidget& hauptfenster);
 
 // A box that only says something: no minimize, no maximize, its own fixed
-// size, and centred on the screen from the first time on. The main window's
-// frame stands in for the box's frame, which the desktop adds only later.
+// size, and centred on the screen on the size it is shown with, from the
+// first time on. The main window's frame stands in for the box's frame,
+// which the desktop adds only later; a box shown before the main window
+// passes itself.
 void macheFestUndMittig(QDialog& dialog, const QWidget& hauptfenster);

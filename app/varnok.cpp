@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTranslator>
+#include <cstdio>
 
 #include "fensterstart.h"
 #include "image/echtedateischicht.h"
@@ -59,8 +60,12 @@ int main(int argc, char* argv[])
     TAboutBox AboutBox;
     start.fenster->setzeAboutBox(&AboutBox);
     const int ende = QApplication::exec();
-    // The trace of the whole session, put in place at the end.
-    if (start.adapter)
-        start.adapter->schliesseSpur();
+    // The window puts the trace in place as it closes; this is for an end
+    // that closed no window (the desktop session ending).
+    if (start.adapter) {
+        const QString spurFehler = start.adapter->schliesseSpur();
+        if (!spurFehler.isEmpty())
+            std::fprintf(stderr, "varnok: %s\n", spurFehler.toLocal8Bit().constData());
+    }
     return ende;
 }

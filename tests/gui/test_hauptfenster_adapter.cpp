@@ -25,12 +25,17 @@ private slots:
     void menueZeigtWasJetztDaIst();
     void wahlOeffnetAnStelleDesBenutzten();
     void fehlschlagendeWahlBehaeltDenBenutzten();
+    void fehlschlagendeWahlOeffnetDenBenutztenWieErWar();
+    void wiedereingestecktDurchWahlDesBenutzten();
+    void startfehlerNenntDasMenue();
+    void spurNichtSchreibbar_data();
+    void spurNichtSchreibbar();
     void gemerktFuerDenNaechstenStart();
     void gesperrtWaehrendEinesBefehls();
 
 private:
-    // The program's start without --device, then the window.
-    void starte();
+    // The program's start with `argumente` (by default without --device), then the window.
+    void starte(const QStringList& argumente = {});
     // The menu as the user sees it when it opens: "text|checked|enabled" each.
     QStringList menue();
     QAction* eintrag(const QString& geraet);
@@ -50,10 +55,14 @@ void TestHauptfensterAdapter::cleanup()
     pruefeAufgeraeumt(u);
     wahl.reset();
     einstellungen.reset();
+    usb.boards.clear();
+    system.knoten.clear();
+    system.antworten.clear();
+    system.sonst.clear();
     board.reset();
 }
 
-void TestHauptfensterAdapter::starte()
+void TestHauptfensterAdapter::starte(const QStringList& argumente)
 {
     if (!u) {
         u = std::make_unique<Umgebung>(Bus::Keiner);
@@ -69,7 +78,7 @@ void TestHauptfensterAdapter::starte()
     QCommandLineParser parser;
     Geraetewahl optionen;
     optionen.fuegeHinzu(parser);
-    QVERIFY(parser.parse({QStringLiteral("varnok")}));
+    QVERIFY(parser.parse(QStringList{QStringLiteral("varnok")} + argumente));
     wahl->uebernimm(optionen.oeffne(parser, uhrFabrik, zugang, wahl->gemerkt()));
     u->fenster->setzeAdapterwahl(wahl.get());
 }
@@ -170,6 +179,7 @@ void TestHauptfensterAdapter::fehlschlagendeWahlBehaeltDenBenutzten()
     QCOMPARE(gesehen.at(0).titel, QStringLiteral("Fehler"));
     QVERIFY2(gesehen.at(0).text.contains(QStringLiteral("Zugriff verweigert")), qPrintable(gesehen.at(0).text));
     QVERIFY(gesehen.at(0).text.contains(QStringLiteral("Gruppe lp")));
+    QVERIFY(gesehen.at(0).text.endsWith(QStringLiteral("oder im Menü „Adapter“ einen anderen wählen.")));
     QVERIFY2(!gesehen.at(0).sanduhr, "the hourglass is gone before the message");
     // The board is in use again, and nothing was remembered.
     QVERIFY(board->belegtVon);
@@ -177,6 +187,127 @@ void TestHauptfensterAdapter::fehlschlagendeWahlBehaeltDenBenutzten()
     QVERIFY(!einstellungen->contains(QStringLiteral("Adapter/Geraet")));
     u->fenster->LeseDateiausEEPROM->trigger();
     QCOMPARE(u->fenster->statusText(), QStringLiteral("EEPROM ausgelesen"));
+}
+
+void TestHauptfensterAdapter::fehlschlagendeWahlOeffnetDenBenutztenWieErWar()
+{
+    // The simulator at a clock of its own, with its bus recorded; a read
+    // before and after a choice that fails.
+    u = std::make_unique<Umgebung>(Bus::Keiner);
+    system.knoten = {{"/dev/parport0", -EACCES}};
+    system.sonst["open"] = -EACCES;
+    starte({QStringLiteral("--device"), sim(), QStringLiteral("--takt"), QStringLiteral("400k"),
+            QStringLiteral("--trace"), u->pfad(QStringLiteral("bus.vcd"))});
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    // How long a read of the whole memory takes, or -1 when it fails.
+    const auto lesen = [&] {
+        const std::int64_t anfang = uhr.nanos();
+        f.LeseDateiausEEPROM->trigger();
+        return f.statusText() == QStringLiteral("EEPROM ausgelesen") ? uhr.nanos() - anfang : -1;
+    };
+    const std::int64_t vorher = lesen();
+    QVERIFY(vorher > 0);
+    QList<Meldung> gesehen;
+    u->antworter.bestaetige(&gesehen);
+    eintrag(QStringLiteral("parport:/dev/parport0"))->trigger();
+    QCOMPARE(gesehen.size(), 1);
+    QVERIFY(eintrag(sim())->isChecked());
+    const std::int64_t danach = lesen();
+    QVERIFY2(std::abs(danach - vorher) < vorher / 20,
+             qPrintable(QStringLiteral("read took %1 ns, before %2 ns").arg(danach).arg(vorher)));
+
+    // One trace of the whole session: both reads, the first not lost at the
+    // failed choice, nor overwritten by the second at the end.
+    f.close();
+    const QByteArray aufzeichnung = u->lies(QStringLiteral("bus.vcd"));
+    QCOMPARE(aufzeichnung.count("$enddefinitions"), 1);
+    const int sclTakte = static_cast<int>(aufzeichnung.count("\n1!\n"));
+    QVERIFY2(sclTakte >= 2 * 9 * varnok::EepromGroesse, qPrintable(QString::number(sclTakte)));
+}
+
+void TestHauptfensterAdapter::wiedereingestecktDurchWahlDesBenutzten()
+{
+    starte();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QVERIFY(!einstellungen->contains(QStringLiteral("Adapter/Geraet")));
+    board->abziehenNach = board->transfers;
+    QList<Meldung> gesehen;
+    u->antworter.bestaetige(&gesehen);
+    f.LeseDateiausEEPROM->trigger();
+    QCOMPARE(gesehen.size(), 1);
+
+    // Plugged in again and chosen where it is checked: open again, and
+    // remembered like any other choice.
+    board->neuEingesteckt();
+    QAction* benutzt = eintrag(QStringLiteral("ch341:1-7"));
+    QVERIFY(benutzt->isChecked());
+    benutzt->trigger();
+    QCOMPARE(f.statusText(), QStringLiteral("Adapter ch341:1-7 gewählt"));
+    QCOMPARE(einstellungen->value(QStringLiteral("Adapter/Geraet")).toString(), QStringLiteral("ch341:1-7"));
+    QCOMPARE(usb.offen, 1);
+    f.LeseDateiausEEPROM->trigger();
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
+}
+
+void TestHauptfensterAdapter::startfehlerNenntDasMenue()
+{
+    // The window can't be given --device: the fix points to its menu.
+    u = std::make_unique<Umgebung>(Bus::Keiner);
+    system.antworten["open"] = {-EACCES};
+    starte({QStringLiteral("--device"), QStringLiteral("parport:/dev/parport0")});
+    QVERIFY(!wahl->eeprom());
+    QVERIFY2(wahl->fehler().endsWith(QStringLiteral("Gruppe lp aufnehmen (sudo usermod -aG lp $USER, danach neu "
+                                                     "anmelden) oder im Menü „Adapter“ einen anderen wählen.")),
+             qPrintable(wahl->fehler()));
+}
+
+void TestHauptfensterAdapter::spurNichtSchreibbar_data()
+{
+    QTest::addColumn<bool>("beimBeenden");  // else when another adapter is chosen
+    QTest::newRow("beim Wechsel des Adapters") << false;
+    QTest::newRow("beim Beenden") << true;
+}
+
+void TestHauptfensterAdapter::spurNichtSchreibbar()
+{
+    // Nobody started from a menu sees stderr: the box says it.
+    QFETCH(bool, beimBeenden);
+    u = std::make_unique<Umgebung>(Bus::Keiner);
+    system.knoten = {{"/dev/bus/usb/001/007", 0}};
+    board = std::make_unique<varnok::test::Ch341Board>(uhr, 1, 7);
+    usb.boards = {board.get()};
+    const QString spur = u->pfad(QStringLiteral("bus.vcd"));
+    starte({QStringLiteral("--device"), sim(), QStringLiteral("--trace"), spur});
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    // Something stands where the trace is to go.
+    QVERIFY(QDir().mkpath(spur + QStringLiteral("/belegt")));
+
+    QList<Meldung> gesehen;
+    bool fensterDa = false;
+    u->antworter.dann([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return false;
+        fensterDa = f.isVisible();
+        return true;
+    });
+    u->antworter.bestaetige(&gesehen);
+    if (beimBeenden) {
+        f.close();
+        QVERIFY(!f.isVisible());
+    } else {
+        eintrag(QStringLiteral("ch341:1-7"))->trigger();
+        QCOMPARE(f.statusText(), QStringLiteral("Adapter ch341:1-7 gewählt"));
+        QVERIFY(board->belegtVon);
+    }
+    QCOMPARE(gesehen.size(), 1);
+    QCOMPARE(gesehen.at(0).titel, QStringLiteral("Fehler"));
+    QVERIFY2(gesehen.at(0).text.startsWith(QStringLiteral("Busspur-Datei %1: kann nicht geschrieben werden").arg(spur)),
+             qPrintable(gesehen.at(0).text));
+    QVERIFY(fensterDa);
 }
 
 void TestHauptfensterAdapter::gemerktFuerDenNaechstenStart()

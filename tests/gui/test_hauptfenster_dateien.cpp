@@ -22,9 +22,12 @@ private slots:
     void speichernAbbrechen();
     void speichernScheitert_data();
     void speichernScheitert();
+    void busspurIstKeineListe_data();
+    void busspurIstKeineListe();
 
 private:
     std::unique_ptr<Umgebung> u;
+    QTemporaryDir platz;
 };
 
 namespace {
@@ -322,6 +325,64 @@ void TestHauptfensterDateien::speichernScheitert()
     QCOMPARE(u->fenster->statusText(), QStringLiteral("2 Relais eingelesen"));
     QCOMPARE(u->lies(QStringLiteral("ziel.csv")), alt);
     QCOMPARE(u->freigaben(), FreigabenGeladen);
+}
+
+void TestHauptfensterDateien::busspurIstKeineListe_data()
+{
+    QTest::addColumn<bool>("speichern");  // else load
+    QTest::addColumn<QString>("gewaehlt");
+    QTest::addColumn<QString>("gemeint");  // the file it means, named in the message
+
+    // --trace liste.csv; the file is there from before, or not yet. The
+    // same file under another name counts too.
+    QTest::newRow("Laden, derselbe Name") << false << "liste.csv" << "liste.csv";
+    QTest::newRow("Laden über eine Verknüpfung") << false << "verweis.csv" << "verweis.csv";
+    QTest::newRow("Speichern, die Endung kommt dazu") << true << "liste" << "liste.csv";
+    QTest::newRow("Speichern über einen verknüpften Ordner") << true << "ordner/liste.csv" << "ordner/liste.csv";
+}
+
+void TestHauptfensterDateien::busspurIstKeineListe()
+{
+    // The trace replaces its file at the end; a list there would be lost.
+    QFETCH(bool, speichern);
+    QFETCH(QString, gewaehlt);
+    QFETCH(QString, gemeint);
+    const QString spur = platz.filePath(QStringLiteral("liste.csv"));
+    QFile::remove(spur);
+    const QByteArray alt = relaisDatei(2);
+    if (!speichern) {
+        QFile datei(spur);
+        QVERIFY(datei.open(QIODevice::WriteOnly) && datei.write(alt) == alt.size());
+    }
+    QVERIFY(QFile::exists(platz.filePath(QStringLiteral("ordner"))) ||
+            (QFile::link(spur, platz.filePath(QStringLiteral("verweis.csv"))) &&
+             QFile::link(platz.path(), platz.filePath(QStringLiteral("ordner")))));
+
+    u = std::make_unique<Umgebung>(QStringList{QStringLiteral("--device"),
+                                               QStringLiteral("sim:") + platz.filePath(QStringLiteral("eeprom.bin")),
+                                               QStringLiteral("--trace"), spur});
+    QVERIFY(u->zeige());
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(4)));
+    const QStringList liste = u->liste();
+    const QString status = u->fenster->statusText();
+    const int gelesen = u->dateien.oeffnungen;
+
+    QList<Meldung> gesehen;
+    u->antworter.waehleDatei(platz.filePath(gewaehlt));
+    u->antworter.bestaetige(&gesehen);
+    (speichern ? u->fenster->Dateispeichernals : u->fenster->LeseDateiDir)->trigger();
+
+    QCOMPARE(gesehen.size(), 1);
+    QCOMPARE(gesehen[0].titel, QStringLiteral("Fehler"));
+    QCOMPARE(gesehen[0].text, QStringLiteral("%1 ist die Datei der Bus-Aufzeichnung (--trace) und würde beim Beenden "
+                                             "von ihr überschrieben. Bitte für die Liste eine andere Datei wählen.")
+                                  .arg(platz.filePath(gemeint)));
+    QCOMPARE(u->dateien.oeffnungen, gelesen);
+    QCOMPARE(u->liste(), liste);
+    QCOMPARE(u->fenster->statusText(), status);
+    QCOMPARE(u->freigaben(), FreigabenGeladen);
+    QFile datei(spur);
+    QCOMPARE(datei.open(QIODevice::ReadOnly) ? datei.readAll() : QByteArray(), speichern ? QByteArray() : alt);
 }
 
 QTEST_MAIN(TestHauptfensterDateien)

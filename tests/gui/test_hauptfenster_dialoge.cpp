@@ -25,7 +25,7 @@ private slots:
     void fokusNachBefehlAusDemMenue();
 
 private:
-    enum Dialog { OeffnenGetippt, OeffnenAbgebrochen, Speichern, Fehler, IoFehler, About };
+    enum Dialog { OeffnenGetippt, OeffnenAbgebrochen, Speichern, Fehler, LangerFehler, IoFehler, About };
 
     // The next modal window is a file dialog: type `name` into its name field
     // as a user does, wait for the list of matching names and press Enter in it.
@@ -42,6 +42,18 @@ namespace {
 QLineEdit* namensfeld(QFileDialog* dialog)
 {
     return dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+}
+
+// As long as the start-up error of a missing parallel port, with a report
+// of ten entries under it.
+QString langerText()
+{
+    QString text = QStringLiteral("Gerät parport:/dev/parport0 lässt sich nicht öffnen: Datei oder Verzeichnis "
+                                  "nicht gefunden. Abhilfe: das Modul laden (sudo modprobe ppdev) oder im Menü "
+                                  "„Adapter“ einen anderen wählen.");
+    for (int i = 0; i < 10; ++i)
+        text += QStringLiteral("\nEintrag %1: DB0%1A ;Relais am Nordhafen, erwartet 0x44, gelesen 0xFF").arg(i);
+    return text;
 }
 
 QFileDialog* offenerDateidialog()
@@ -110,6 +122,7 @@ void TestHauptfensterDialoge::fokusNachDialog_data()
     QTest::newRow("Öffnen abgebrochen") << int(OeffnenAbgebrochen) << "LB";
     QTest::newRow("Speichern") << int(Speichern) << "BT_Move";
     QTest::newRow("Fehlermeldung") << int(Fehler) << "LB";
+    QTest::newRow("lange Fehlermeldung") << int(LangerFehler) << "BT_Move";
     QTest::newRow("E/A-Fehlermeldung") << int(IoFehler) << "BT_OK";
     QTest::newRow("About-Box") << int(About) << "BT_Move";
 }
@@ -148,8 +161,9 @@ void TestHauptfensterDialoge::fokusNachDialog()
         QCOMPARE(f.statusText(), QStringLiteral("Datei gespeichert"));
         break;
     case Fehler:
+    case LangerFehler:
         u->antworter.bestaetige(&gesehen);
-        f.zeigeFehler(QStringLiteral("Probe"));
+        f.zeigeFehler(Dialog(dialog) == Fehler ? QStringLiteral("Probe") : langerText());
         break;
     case IoFehler:
         u->antworter.bestaetige(&gesehen);
@@ -257,6 +271,8 @@ void TestHauptfensterDialoge::boxenSindFestUndMittig_data()
 {
     QTest::addColumn<int>("dialog");
     QTest::newRow("Fehlermeldung") << int(Fehler);
+    // Wrapped and sized only when it is shown.
+    QTest::newRow("lange Fehlermeldung") << int(LangerFehler);
     QTest::newRow("E/A-Fehlermeldung") << int(IoFehler);
     QTest::newRow("About-Box") << int(About);
 }
@@ -288,6 +304,7 @@ void TestHauptfensterDialoge::boxenSindFestUndMittig()
         });
         switch (Dialog(dialog)) {
         case Fehler: f.zeigeFehler(QStringLiteral("EEPROM antwortet nicht!")); break;
+        case LangerFehler: f.zeigeFehler(langerText()); break;
         case IoFehler: f.zeigeIoFehler(varnok::IoZugriffVerweigert); break;
         default: f.Info1->trigger(); break;
         }
