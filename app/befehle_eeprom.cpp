@@ -60,7 +60,7 @@ void TFrmMain::uebertrageBild(bool schnell)
     if (!fehler.isEmpty())
         setzeStatus(QStringLiteral("EEPROM nicht beschrieben!"));
     else
-        setzeStatus(schnell ? QString::fromUtf8(varnok::BeschriebenUndGeprueft) : QStringLiteral("EEPROM beschrieben!"));
+        setzeStatus(QString::fromUtf8(schnell ? varnok::BeschriebenUndGeprueft : varnok::Beschrieben));
     PBar->hide();
     sanduhr.beende();
     BT_OK->setEnabled(true);
@@ -90,7 +90,7 @@ void TFrmMain::LeseDateiausEEPROMClick()
     PBar->setValue(0);
     PBar->show();
     BT_OK->setEnabled(false);
-    setzeStatus(QStringLiteral("Lese Daten aus EEPROM"));
+    setzeStatus(QString::fromUtf8(varnok::StatusLesenBeginn));
     verarbeiteNachrichten();
     Sanduhr sanduhr;
 
