@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCommandLineParser>
 #include <QSettings>
 #include <QString>
 #include <memory>
@@ -18,6 +19,9 @@ public:
 
     // The choice of an earlier run, or "".
     std::string gemerkt() const;
+    // Opens the device of the start: --device, else by the choice of an
+    // earlier run (see Geraetewahl::ohneAngabe).
+    void starte(const Geraetewahl& optionen, const QCommandLineParser& parser);
     // Takes over what the start opened (or failed to).
     void uebernimm(Geraetewahl::Ergebnis start);
 
@@ -49,6 +53,11 @@ public:
     const QString& fehler() const { return fehler_; }
 
 private:
+    // A kernel I2C adapter's name from sysfs, kept with the choice; "" for other kinds.
+    std::string i2cName(const std::string& text) const;
+    // Why the remembered kernel I2C adapter is not opened by itself, or "".
+    QString gemerkterI2cAdapterAnders() const;
+
     QSettings& einstellungen_;
     varnok::Hardwarezugang zugang_;
     Geraetewahl::UhrFabrik uhr_;

@@ -38,7 +38,7 @@ bool Fensterstart::starte(const QStringList& argumente, const Geraetewahl::UhrFa
     parser.process(argumente);
 
     adapter = std::make_unique<Adapterwahl>(einstellungen, zugang, uhr);
-    adapter->uebernimm(wahl.oeffne(parser, uhr, zugang, adapter->gemerkt()));
+    adapter->starte(wahl, parser);
     fenster = std::make_unique<TFrmMain>(adapter->eeprom(), adapter->fehler(), dateien);
     fenster->setzeAdapterwahl(adapter.get());
     fenster->show();

@@ -31,6 +31,7 @@ private slots:
     void spurNichtSchreibbar_data();
     void spurNichtSchreibbar();
     void gemerktFuerDenNaechstenStart();
+    void gemerkterI2cAdapterNurUnterSeinemNamen();
     void gesperrtWaehrendEinesBefehls();
 
 private:
@@ -59,6 +60,8 @@ void TestHauptfensterAdapter::cleanup()
     system.knoten.clear();
     system.antworten.clear();
     system.sonst.clear();
+    system.sysfsDateien.clear();
+    system.protokoll.clear();
     board.reset();
 }
 
@@ -79,7 +82,7 @@ void TestHauptfensterAdapter::starte(const QStringList& argumente)
     Geraetewahl optionen;
     optionen.fuegeHinzu(parser);
     QVERIFY(parser.parse(QStringList{QStringLiteral("varnok")} + argumente));
-    wahl->uebernimm(optionen.oeffne(parser, uhrFabrik, zugang, wahl->gemerkt()));
+    wahl->starte(optionen, parser);
     u->fenster->setzeAdapterwahl(wahl.get());
 }
 
@@ -329,6 +332,39 @@ void TestHauptfensterAdapter::gemerktFuerDenNaechstenStart()
     wahl.reset();
     starte();
     QVERIFY(eintrag(QStringLiteral("ch341:1-7"))->isChecked());
+}
+
+void TestHauptfensterAdapter::gemerkterI2cAdapterNurUnterSeinemNamen()
+{
+    starte();
+    system.knoten["/dev/i2c-5"] = 0;
+    system.sysfsDateien["/sys/bus/i2c/devices/i2c-5/name"] = "CP2112 SMBus Bridge on hidraw0\n";
+    eintrag(QStringLiteral("i2c:/dev/i2c-5"))->trigger();
+    QVERIFY(wahl->eeprom());
+    QCOMPARE(einstellungen->value(QStringLiteral("Adapter/I2cName")).toString(),
+             QStringLiteral("CP2112 SMBus Bridge on hidraw0"));
+
+    // Under the same name it is taken at the next start.
+    wahl.reset();
+    starte();
+    QVERIFY(eintrag(QStringLiteral("i2c:/dev/i2c-5"))->isChecked());
+
+    // After a reboot its number belongs to another adapter: nothing is opened.
+    wahl.reset();
+    system.sysfsDateien["/sys/bus/i2c/devices/i2c-5/name"] = "NVIDIA i2c adapter 1 at 1:00.0\n";
+    system.protokoll.clear();
+    starte();
+    QVERIFY(!wahl->eeprom());
+    QVERIFY2(wahl->fehler().contains(QStringLiteral("jetzt „NVIDIA i2c adapter 1 at 1:00.0“, nicht mehr „CP2112 SMBus "
+                                                    "Bridge on hidraw0“")),
+             qPrintable(wahl->fehler()));
+    QVERIFY(wahl->fehler().endsWith(QStringLiteral("im Menü „Adapter“ den richtigen wählen.")));
+    QVERIFY2(system.protokoll.empty(), qPrintable(system.protokoll.empty() ? QString() : QString::fromStdString(system.protokoll.front())));
+
+    // Named with --device, it is opened as asked.
+    wahl.reset();
+    starte({QStringLiteral("--device"), QStringLiteral("i2c:/dev/i2c-5")});
+    QVERIFY(wahl->eeprom());
 }
 
 void TestHauptfensterAdapter::gesperrtWaehrendEinesBefehls()
