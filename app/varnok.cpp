@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "fensterstart.h"
+#include "image/dateiname.h"
 #include "image/echtedateischicht.h"
 #include "info/info.h"
 
@@ -53,9 +54,13 @@ int main(int argc, char* argv[])
     varnok::EchteDateischicht dateien;
     // The choice in the Adapter menu, kept in ~/.config/Varnok/varnok.conf.
     QSettings einstellungen(QStringLiteral("Varnok"), QStringLiteral("varnok"));
+    // Not QApplication::arguments(): that turns bytes of a file name that are
+    // not UTF-8 into U+FFFD; QApplication has taken its own options out of argv.
+    QStringList argumente;
+    for (int i = 0; i < argc; ++i)
+        argumente << varnok::nameAlsText(QByteArray(argv[i]));
     Fensterstart start;
-    if (!start.starte(QApplication::arguments(), [] { return std::make_unique<varnok::SteadyUhr>(); }, dateien,
-                      einstellungen))
+    if (!start.starte(argumente, [] { return std::make_unique<varnok::SteadyUhr>(); }, dateien, einstellungen))
         return 1;
     TAboutBox AboutBox;
     start.fenster->setzeAboutBox(&AboutBox);
