@@ -159,9 +159,10 @@ void Ch341Master::gibZurueck()
     treiberGeloest_ = false;
 }
 
-void Ch341Master::busFehler(UsbFehler fehler) const
+void Ch341Master::busFehler(UsbFehler fehler)
 {
     const std::string name = "CH341A " + bezeichnung_;
+    vielleichtVerspaetet_ = vielleichtVerspaetet_ || fehler == UsbFehler::Zeit;
     if (fehler == UsbFehler::Abgezogen)
         throw BusFehler(name + " ist nicht mehr da (abgezogen?). Der Befehl ist abgebrochen; das EEPROM ist "
                         "nicht vollständig beschrieben oder gelesen.");
@@ -241,6 +242,10 @@ Antwort Ch341Master::uebertrage(Nachricht* nachrichten, std::size_t anzahl, Lese
 
 void Ch341Master::pruefeBus()
 {
+    if (vielleichtVerspaetet_) {
+        leereEingang();
+        vielleichtVerspaetet_ = false;
+    }
     Ch341Strom strom;
     strom.setzeTakt(stufe_);
     // Nine clocks with SDA released, then a stop: a device left sending by a

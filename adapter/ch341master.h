@@ -46,7 +46,7 @@ private:
     // Sends the packets one by one; false as soon as an acknowledge is missing.
     bool fuehreAus(const Ch341Strom& strom, LeseMelder* melder);
     void sende(const Ch341Strom::Paket& paket, std::uint8_t* antwort);
-    [[noreturn]] void busFehler(UsbFehler fehler) const;
+    [[noreturn]] void busFehler(UsbFehler fehler);
 
     Uhr& uhr_;
     std::string bezeichnung_;
@@ -54,6 +54,9 @@ private:
     std::unique_ptr<UsbVerbindung> usb_;
     bool belegt_ = false;
     bool treiberGeloest_ = false;
+    // A transfer timed out: its answer may still come, and must not be taken
+    // for the next command's.
+    bool vielleichtVerspaetet_ = false;
 };
 
 // The CH341A boards plugged in, in the order the bus lists them. Throws

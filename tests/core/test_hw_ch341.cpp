@@ -194,6 +194,24 @@ TEST_F(Ch341, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
     EXPECT_EQ(board.speicher()[0x40], 0x41);
 }
 
+TEST_F(Ch341, AnAnswerThatCameTooLateIsNotTakenForTheNextCommands)
+{
+    Eeprom& eeprom = offen();
+    auto inhalt = board.eeprom->speicher();
+    for (std::size_t a = 0; a < inhalt.size(); ++a)
+        inhalt[a] = static_cast<std::uint8_t>(a * 5 + 1);
+    *board.eeprom = Eeprom24c256(inhalt);
+    std::vector<std::uint8_t> ziel(4);
+    StillerFortschritt still;
+    board.spaetBei = board.transfers + 1;  // the answer to the read's first packet
+    EXPECT_THROW(eeprom.leseBereich(0x100, ziel.data(), ziel.size(), still), BusFehler);
+
+    // The next command checks the adapter first, as every command does.
+    eeprom.pruefeAdapter();
+    eeprom.leseBereich(0x200, ziel.data(), ziel.size(), still);
+    EXPECT_TRUE(std::equal(ziel.begin(), ziel.end(), inhalt.begin() + 0x200));
+}
+
 TEST_F(Ch341, AChipThatStopsAnsweringInAPageFailsThePage)
 {
     Eeprom& eeprom = offen();

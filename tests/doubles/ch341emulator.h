@@ -38,6 +38,7 @@ public:
     int abziehenNach = -1;            // gone from this bulk transfer on (counted from 0)
     int eepromStummNach = -1;         // the chip stops answering from this transfer on
     int zeitNach = -1;                // the board stops answering USB from this transfer on
+    int spaetBei = -1;                // this IN transfer times out; its answer comes with the next
     std::unique_ptr<Eeprom24c256> eeprom;
 
     // What the tests read.
@@ -85,6 +86,10 @@ public:
     UsbFehler ein(std::uint8_t* daten, std::size_t platz, std::size_t& bewegt)
     {
         bewegt = 0;
+        if (transfers == spaetBei) {
+            ++transfers;
+            return UsbFehler::Zeit;
+        }
         if (const UsbFehler f = transfer(); f != UsbFehler::Keiner)
             return f;
         if (antwort_.empty())
