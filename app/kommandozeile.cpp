@@ -157,10 +157,14 @@ varnok::Eeprom* Befehlszeile::geraet()
     QStringList dateien;
     for (const auto& liste : parser_.positionalArguments().mid(1))
         dateien << (standard(liste) ? eingabe : liste);
-    if (!ausgabe.isEmpty() && !standard(ausgabe))
-        dateien << ausgabe << varnok::nameAlsText(QByteArray::fromStdString(varnok::speicherZiel(u_.dateien, name(ausgabe))));
+    if (!ausgabe.isEmpty() && !standard(ausgabe)) {
+        const std::string gespeichert = varnok::speicherZiel(u_.dateien, name(ausgabe));
+        dateien << ausgabe << varnok::nameAlsText(QByteArray::fromStdString(gespeichert));
+    }
     dateien << QStringLiteral("/dev/stdout");
-    dateien.removeIf([](const QString& d) { return d.startsWith(QLatin1String("/dev/std")) && !QFileInfo(d).isFile(); });
+    dateien.removeIf([](const QString& d) {
+        return d.startsWith(QLatin1String("/dev/std")) && !QFileInfo(d).isFile();
+    });
     auto ergebnis = wahl_.oeffne(parser_, u_.uhr, zugang(), {}, dateien);
     if (!ergebnis.geraet) {
         meldeFehler(ergebnis.fehler.toStdString());
