@@ -427,12 +427,13 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
                                  QStringLiteral("check, write, read, dump, verify, diff oder adapter, wie unter „Befehle“"),
                                  QStringLiteral("BEFEHL [LISTE]"));
 
-    if (!parser.parse(argumente)) {
+    const bool verstanden = parser.parse(argumente);
+    // diff keeps 1 for "different": its trouble is 2, as for diff and cmp.
+    const int fehlschlag = parser.positionalArguments().value(0) == QLatin1String("diff") ? 2 : 1;
+    if (!verstanden) {
         umgebung.fehler << parser.errorText().toStdString() << "\n";
-        // diff keeps 1 for "different": its trouble is 2, as for diff and cmp.
-        return parser.positionalArguments().value(0) == QLatin1String("diff") ? 2 : 1;
+        return fehlschlag;
     }
-    const bool istDiff = parser.positionalArguments().value(0) == QLatin1String("diff");
     int code = 0;
     if (parser.isSet(hilfe)) {
         umgebung.aus << parser.helpText().toStdString();
@@ -444,10 +445,10 @@ int varnokCli(const QStringList& argumente, CliUmgebung& umgebung)
     }
     // A script must not take lost output (a full disk, a closed pipe) for a result.
     umgebung.aus.flush();
-    if (umgebung.aus || (code != 0 && !(istDiff && code == 1)))
+    if (umgebung.aus || code == fehlschlag)
         return code;
     umgebung.fehler << AusgabeVerloren << "\n";
-    return istDiff ? 2 : 1;
+    return fehlschlag;
 }
 
 int varnokCli(const QStringList& argumente, const Geraetewahl::UhrFabrik& uhr)
