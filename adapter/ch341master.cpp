@@ -162,7 +162,6 @@ void Ch341Master::gibZurueck()
 void Ch341Master::busFehler(UsbFehler fehler)
 {
     const std::string name = "CH341A " + bezeichnung_;
-    vielleichtVerspaetet_ = vielleichtVerspaetet_ || fehler == UsbFehler::Zeit;
     if (fehler == UsbFehler::Abgezogen)
         throw BusFehler(name + " ist nicht mehr da (abgezogen?). Der Befehl ist abgebrochen; das EEPROM ist "
                         "nicht vollständig beschrieben oder gelesen.");
@@ -172,55 +171,106 @@ void Ch341Master::busFehler(UsbFehler fehler)
     throw BusFehler(name + ": USB-Übertragung fehlgeschlagen: " + usbFehlertext(fehler) + ".");
 }
 
-void Ch341Master::sende(const Ch341Strom::Paket& paket, std::uint8_t* antwort)
-{
-    std::size_t bewegt = 0;
-    UsbFehler f = usb_->schreibe(ch341::EndpunktAus, paket.bytes.data(), paket.bytes.size(), bewegt, WarteMs);
-    if (f == UsbFehler::Keiner && bewegt != paket.bytes.size())
-        f = UsbFehler::Sonstiger;
-    if (f != UsbFehler::Keiner)
-        busFehler(f);
-    if (paket.antwort.empty())
-        return;
-    // A whole packet's room, so that a board that says too much can't overflow the buffer.
-    f = usb_->lese(ch341::EndpunktEin, antwort, ch341::PaketGroesse, bewegt, WarteMs);
-    if (f == UsbFehler::Keiner && bewegt != paket.antwort.size())
-        throw BusFehler("CH341A " + bezeichnung_ + " antwortete mit " + std::to_string(bewegt) + " statt " +
-                        std::to_string(paket.antwort.size()) + " Bytes.");
-    if (f != UsbFehler::Keiner)
-        busFehler(f);
-}
+namespace {
+
+// The packets of a stream as USB requests. Answers land where the stream
+// says; the run stops at the first acknowledge that is missing.
+class Paketfolge final : public UsbFolge {
+public:
+    Paketfolge(const std::vector<Ch341Strom::Paket>& pakete, LeseMelder* melder) : pakete_(pakete), melder_(melder)
+    {
+    }
+
+    bool naechste(UsbAnfrage& anfrage) override
+    {
+        if (gesendet_ == pakete_.size())
+            return false;
+        const auto& p = pakete_[gesendet_++];
+        anfrage.aus = p.bytes;
+        // A whole packet's room, so that a board that says too much can't overflow the buffer.
+        anfrage.einPlatz = p.antwort.empty() ? 0 : ch341::PaketGroesse;
+        return true;
+    }
+
+    bool erledigt(const UsbAnfrage& anfrage) override
+    {
+        const auto& p = pakete_[fertig_++];
+        if (!quittiert_ || falscheLaenge_)
+            return false;
+        if (anfrage.ein.size() != p.antwort.size()) {
+            falscheLaenge_ = true;
+            erhalten_ = anfrage.ein.size();
+            erwartet_ = p.antwort.size();
+            return false;
+        }
+        for (std::size_t i = 0; i < p.antwort.size(); ++i) {
+            const auto& platz = p.antwort[i];
+            if (!platz.ziel) {
+                quittiert_ = (anfrage.ein[i] & ch341::KeineQuittung) == 0;
+                continue;
+            }
+            if (melder_)
+                melder_->vorByte(platz.index);
+            *platz.ziel = anfrage.ein[i];
+            if (melder_)
+                melder_->nachByte(platz.index);
+        }
+        return quittiert_;
+    }
+
+    bool quittiert() const { return quittiert_; }
+    bool alleGesendet() const { return gesendet_ == pakete_.size(); }
+    // After the last packet sent, a read is open.
+    bool liestNoch() const { return gesendet_ > 0 && pakete_[gesendet_ - 1].liest; }
+    // An answer of the wrong length: how long it was and should have been.
+    bool falscheLaenge(std::size_t& erhalten, std::size_t& erwartet) const
+    {
+        erhalten = erhalten_;
+        erwartet = erwartet_;
+        return falscheLaenge_;
+    }
+
+private:
+    const std::vector<Ch341Strom::Paket>& pakete_;
+    LeseMelder* melder_;
+    std::size_t gesendet_ = 0;
+    std::size_t fertig_ = 0;
+    bool quittiert_ = true;
+    bool falscheLaenge_ = false;
+    std::size_t erhalten_ = 0;
+    std::size_t erwartet_ = 0;
+};
+
+}  // namespace
 
 bool Ch341Master::fuehreAus(const Ch341Strom& strom, LeseMelder* melder)
 {
-    std::uint8_t antwort[ch341::PaketGroesse];
     const auto pakete = strom.pakete();
-    for (std::size_t p = 0; p < pakete.size(); ++p) {
-        sende(pakete[p], antwort);
-        bool quittiert = true;
-        for (std::size_t i = 0; i < pakete[p].antwort.size(); ++i) {
-            const auto& platz = pakete[p].antwort[i];
-            if (!platz.ziel) {
-                quittiert = quittiert && (antwort[i] & ch341::KeineQuittung) == 0;
-                continue;
-            }
-            if (melder)
-                melder->vorByte(platz.index);
-            *platz.ziel = antwort[i];
-            if (melder)
-                melder->nachByte(platz.index);
-        }
-        if (quittiert)
-            continue;
-        // The rest of the stream stays unsent; a stop of its own frees the bus.
-        if (p + 1 < pakete.size()) {
-            Ch341Strom stopp;
-            stopp.stopp();
-            sende(stopp.pakete().front(), antwort);
-        }
-        return false;
+    Paketfolge folge(pakete, melder);
+    const UsbFehler f = usb_->frage(ch341::EndpunktAus, ch341::EndpunktEin, folge, ImFlug, WarteMs);
+    std::size_t erhalten = 0;
+    std::size_t erwartet = 0;
+    const bool falsch = folge.falscheLaenge(erhalten, erwartet);
+    // Requests cut off in flight may still leave their answers on the board.
+    vielleichtVerspaetet_ = vielleichtVerspaetet_ || f != UsbFehler::Keiner || falsch;
+    if (f != UsbFehler::Keiner)
+        busFehler(f);
+    if (falsch)
+        throw BusFehler("CH341A " + bezeichnung_ + " antwortete mit " + std::to_string(erhalten) + " statt " +
+                        std::to_string(erwartet) + " Bytes.");
+    if (folge.quittiert())
+        return true;
+    // The rest of the stream stays unsent; a read left open ends with its
+    // unacknowledged byte, and a stop of its own frees the bus.
+    if (!folge.alleGesendet()) {
+        Ch341Strom schluss;
+        std::uint8_t egal = 0;
+        if (folge.liestNoch())
+            schluss.empfange(&egal, 1);
+        schluss.stopp();
+        fuehreAus(schluss, nullptr);
     }
-    return true;
+    return false;
 }
 
 Antwort Ch341Master::uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder)
@@ -228,13 +278,11 @@ Antwort Ch341Master::uebertrage(Nachricht* nachrichten, std::size_t anzahl, Lese
     Ch341Strom strom;
     for (std::size_t i = 0; i < anzahl; ++i) {
         const Nachricht& n = nachrichten[i];
-        strom.start();
-        strom.sendeQuittiert(static_cast<std::uint8_t>(n.adresse << 1 | (n.lesen ? 1 : 0)));
+        strom.adressiere(static_cast<std::uint8_t>(n.adresse << 1 | (n.lesen ? 1 : 0)));
         if (n.lesen)
             strom.empfange(n.daten, n.laenge);
         else
-            for (std::size_t k = 0; k < n.laenge; ++k)
-                strom.sendeQuittiert(n.daten[k]);
+            strom.sende(n.daten, n.laenge);
     }
     strom.stopp();
     return fuehreAus(strom, melder) ? Antwort::Ok : Antwort::KeineQuittung;
@@ -248,10 +296,15 @@ void Ch341Master::pruefeBus()
     }
     Ch341Strom strom;
     strom.setzeTakt(stufe_);
-    // Nine clocks with SDA released, then a stop: a device left sending by a
-    // run that was cut off lets go of SDA; an idle bus ignores them.
-    std::uint8_t egal = 0;
-    strom.empfange(&egal, 1);
+    // What a run that was cut off may have left: a device still sending lets
+    // go of SDA at the unacknowledged ninth of nine clocks; a device still
+    // receiving takes them for a byte, and the start that follows throws that
+    // write away before a stop could commit it. After the start, nine clocks
+    // are an address nobody has, then the stop. An idle bus ignores it all.
+    std::uint8_t egal[2] = {};
+    strom.empfange(&egal[0], 1);
+    strom.start();
+    strom.empfange(&egal[1], 1);
     strom.stopp();
     fuehreAus(strom, nullptr);
 }

@@ -13,11 +13,16 @@
 namespace varnok {
 
 // The CH341A USB programmer: whole messages as its I2C command stream over
-// the bulk endpoints, one packet at a time. Every byte sent comes back as an
-// acknowledge, so a device that does not answer is noticed on the byte.
+// the bulk endpoints, one packet a request, several requests in flight. The
+// address of each message comes back with its acknowledge, so a device that
+// is missing or busy is noticed there; a page that did not take is caught by
+// the verify that follows a fast write.
 class Ch341Master final : public I2cMaster {
 public:
     static constexpr unsigned WarteMs = 1000;  // for each USB transfer
+    // Requests in flight at once: enough that the board never waits for the
+    // next packet while a round trip is under way.
+    static constexpr std::size_t ImFlug = 8;
 
     // Opens the board `rest` names ("" the first, "1-7" bus 1, device 7),
     // takes it from the kernel's serial driver for the run, claims it and
@@ -43,9 +48,8 @@ private:
     void leereEingang();
     // Releases the board and gives the serial driver back what it had.
     void gibZurueck();
-    // Sends the packets one by one; false as soon as an acknowledge is missing.
+    // Sends the packets; false as soon as an acknowledge is missing.
     bool fuehreAus(const Ch341Strom& strom, LeseMelder* melder);
-    void sende(const Ch341Strom::Paket& paket, std::uint8_t* antwort);
     [[noreturn]] void busFehler(UsbFehler fehler);
 
     Uhr& uhr_;

@@ -25,14 +25,16 @@ constexpr std::uint8_t Aus = 0x80;
 constexpr std::uint8_t Ein = 0xC0;
 constexpr std::size_t EinHoechstens = 32;
 constexpr std::uint8_t Setze = 0x60;  // | the speed in bits 1..0
-constexpr std::uint8_t Ende = 0x00;   // the rest of the packet is empty
+constexpr std::uint8_t Ende = 0x00;   // ends the commands of every packet
 // In an acknowledge that comes back: set when the byte was not acknowledged.
 constexpr std::uint8_t KeineQuittung = 0x80;
 }  // namespace ch341
 
 // Commands packed into packets of the stream, each with where the bytes of
-// its answer go. No command is split across two packets, and no packet asks
-// for more answer bytes than one packet of the IN endpoint carries.
+// its answer go. Only what every public implementation of the chip sends:
+// every packet is `AA`, commands, `00`; no command is split across two
+// packets; a packet asks for one acknowledge at most and for no more answer
+// bytes than one packet of the IN endpoint carries.
 class Ch341Strom {
 public:
     // One byte of an answer: an acknowledge (ziel null), or byte `index` of a read.
@@ -43,23 +45,36 @@ public:
     struct Paket {
         std::vector<std::uint8_t> bytes;
         std::vector<Platz> antwort;
+        bool quittung = false;  // one byte of the answer is an acknowledge
+        bool liest = false;     // a read is still open after it: only a bare C0 may follow
     };
 
     // Speed 0 to 3: 20, 100, 400 and 750 kHz.
     void setzeTakt(std::uint8_t stufe) { befehl({static_cast<std::uint8_t>(ch341::Setze | (stufe & 3))}, {}); }
     void start() { befehl({ch341::Start}, {}); }
     void stopp() { befehl({ch341::Stopp}, {}); }
-    void sendeQuittiert(std::uint8_t byte) { befehl({ch341::Aus, byte}, {Platz{nullptr, 0}}); }
+    // A start and the address byte of a message, in one packet: its
+    // acknowledge decides whether the device is there and ready.
+    void adressiere(std::uint8_t adressbyte);
+    // Bytes whose acknowledges nobody reads.
+    void sende(const std::uint8_t* bytes, std::size_t anzahl);
     // `anzahl` bytes into ziel[0 ..]; all acknowledged but the last, which ends the read.
     void empfange(std::uint8_t* ziel, std::size_t anzahl);
 
-    // The packets, each closed with the end mark where it is short.
+    // The packets, each closed with the end mark.
     std::vector<Paket> pakete() const;
 
 private:
-    void befehl(std::vector<std::uint8_t> bytes, std::vector<Platz> antwort);
+    // Room for commands in a packet: all but the stream byte and the end mark.
+    static constexpr std::size_t Befehlsraum = ch341::PaketGroesse - 1;
+
+    void befehl(std::vector<std::uint8_t> bytes, std::vector<Platz> antwort, bool quittung = false);
+    // The last packet, or a new one where it has no room for `bytes` command
+    // bytes and `antworten` answer bytes.
+    Paket& mitRaum(std::size_t bytes, std::size_t antworten, bool quittung = false);
 
     std::vector<Paket> pakete_;
+    bool liest_ = false;
 };
 
 }  // namespace varnok

@@ -31,6 +31,26 @@ std::string usbFehlertext(UsbFehler fehler)
     return "USB-Fehler";
 }
 
+UsbFehler UsbVerbindung::frage(std::uint8_t aus, std::uint8_t ein, UsbFolge& folge, std::size_t, unsigned ms)
+{
+    for (UsbAnfrage anfrage; folge.naechste(anfrage); anfrage = UsbAnfrage{}) {
+        std::size_t bewegt = 0;
+        UsbFehler f = schreibe(aus, anfrage.aus.data(), anfrage.aus.size(), bewegt, ms);
+        if (f == UsbFehler::Keiner && bewegt != anfrage.aus.size())
+            f = UsbFehler::Sonstiger;
+        if (f == UsbFehler::Keiner && anfrage.einPlatz > 0) {
+            anfrage.ein.resize(anfrage.einPlatz);
+            f = lese(ein, anfrage.ein.data(), anfrage.ein.size(), bewegt, ms);
+            anfrage.ein.resize(bewegt);
+        }
+        if (f != UsbFehler::Keiner)
+            return f;
+        if (!folge.erledigt(anfrage))
+            break;
+    }
+    return UsbFehler::Keiner;
+}
+
 std::string usbKnoten(const UsbGeraet& geraet)
 {
     char pfad[40];

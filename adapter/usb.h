@@ -36,6 +36,24 @@ struct UsbGeraet {
 // The node libusb opens for the device ("/dev/bus/usb/001/007").
 std::string usbKnoten(const UsbGeraet& geraet);
 
+// One request of a run: one packet out and, where one is due, its answer in.
+struct UsbAnfrage {
+    std::vector<std::uint8_t> aus;
+    std::size_t einPlatz = 0;       // room for the answer; 0 when none is due
+    std::vector<std::uint8_t> ein;  // the answer as it came
+};
+
+// Where the requests of a run come from and where their answers go.
+class UsbFolge {
+public:
+    virtual ~UsbFolge() = default;
+    // The next request; false when there is none.
+    virtual bool naechste(UsbAnfrage& anfrage) = 0;
+    // A request has ended, answer and all; told in the order they were sent.
+    // False: send no further ones (those in flight still end and are told).
+    virtual bool erledigt(const UsbAnfrage& anfrage) = 0;
+};
+
 // One opened device and the few requests the adapters make of it. The
 // destructor closes it.
 class UsbVerbindung {
@@ -55,6 +73,13 @@ public:
                                std::size_t& bewegt, unsigned ms) = 0;
     virtual UsbFehler lese(std::uint8_t endpunkt, std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt,
                            unsigned ms) = 0;
+
+    // The requests of `folge`, up to `imFlug` of them in flight: each
+    // request's IN transfer on `ein` is queued before its OUT on `aus`, so
+    // that its answer finds it waiting. Returns the first failure; nothing is
+    // sent after it, and what was in flight is cancelled. This one sends them
+    // one after the other.
+    virtual UsbFehler frage(std::uint8_t aus, std::uint8_t ein, UsbFolge& folge, std::size_t imFlug, unsigned ms);
 };
 
 // The USB buses, as far as the adapters need them. Tests put an emulated

@@ -1,6 +1,10 @@
 // The USB seam on libusb-1.0. The only file that sees libusb.
 #include <libusb.h>
 
+#include <algorithm>
+#include <deque>
+#include <memory>
+
 #include "usb.h"
 
 namespace varnok {
@@ -33,9 +37,56 @@ UsbFehler fehler(int code)
     }
 }
 
+UsbFehler fehler(libusb_transfer_status status)
+{
+    switch (status) {
+    case LIBUSB_TRANSFER_COMPLETED:
+        return UsbFehler::Keiner;
+    case LIBUSB_TRANSFER_TIMED_OUT:
+        return UsbFehler::Zeit;
+    case LIBUSB_TRANSFER_STALL:
+        return UsbFehler::Blockiert;
+    case LIBUSB_TRANSFER_NO_DEVICE:
+        return UsbFehler::Abgezogen;
+    case LIBUSB_TRANSFER_OVERFLOW:
+        return UsbFehler::Ueberlauf;
+    default:
+        return UsbFehler::Sonstiger;
+    }
+}
+
+// One request in flight: its transfers, and what became of them.
+struct Flug {
+    UsbAnfrage anfrage;
+    libusb_transfer* transfers[2] = {nullptr, nullptr};  // IN (where an answer is due), OUT
+    int offen = 0;
+    UsbFehler fehler = UsbFehler::Keiner;
+
+    Flug() = default;
+    Flug(const Flug&) = delete;
+    Flug& operator=(const Flug&) = delete;
+    ~Flug()
+    {
+        for (auto* t : transfers)
+            libusb_free_transfer(t);
+    }
+};
+
+void LIBUSB_CALL beendet(libusb_transfer* t)
+{
+    auto* flug = static_cast<Flug*>(t->user_data);
+    --flug->offen;
+    UsbFehler f = fehler(t->status);
+    // An answer may be short; a packet out must go whole.
+    if (f == UsbFehler::Keiner && !(t->endpoint & LIBUSB_ENDPOINT_IN) && t->actual_length != t->length)
+        f = UsbFehler::Sonstiger;
+    if (flug->fehler == UsbFehler::Keiner)
+        flug->fehler = f;
+}
+
 class EchteVerbindung final : public UsbVerbindung {
 public:
-    explicit EchteVerbindung(libusb_device_handle* griff) : griff_(griff) {}
+    EchteVerbindung(libusb_context* kontext, libusb_device_handle* griff) : kontext_(kontext), griff_(griff) {}
     ~EchteVerbindung() override { libusb_close(griff_); }
     EchteVerbindung(const EchteVerbindung&) = delete;
     EchteVerbindung& operator=(const EchteVerbindung&) = delete;
@@ -69,7 +120,81 @@ public:
         return bulk(endpunkt, daten, laenge, bewegt, ms);
     }
 
+    // libusb's asynchronous transfers, as the fast SPI programmers for the
+    // CH341A use them: the board works through one packet after the other
+    // while the next ones are already on their way.
+    UsbFehler frage(std::uint8_t aus, std::uint8_t ein, UsbFolge& folge, std::size_t imFlug, unsigned ms) override
+    {
+        std::deque<std::unique_ptr<Flug>> flug;
+        UsbFehler ergebnis = UsbFehler::Keiner;
+        bool weiter = true;
+        for (;;) {
+            while (weiter && ergebnis == UsbFehler::Keiner && flug.size() < std::max<std::size_t>(1, imFlug)) {
+                auto f = std::make_unique<Flug>();
+                if (!folge.naechste(f->anfrage)) {
+                    weiter = false;
+                    break;
+                }
+                ergebnis = schicke(*f, ein, aus, ms);
+                flug.push_back(std::move(f));
+                if (ergebnis != UsbFehler::Keiner)
+                    brichAb(flug);
+            }
+            if (flug.empty())
+                return ergebnis;
+            Flug& erster = *flug.front();
+            if (erster.offen > 0) {
+                timeval warte{0, 100000};
+                const int r = libusb_handle_events_timeout_completed(kontext_, &warte, nullptr);
+                if (r < 0 && r != LIBUSB_ERROR_INTERRUPTED && ergebnis == UsbFehler::Keiner) {
+                    ergebnis = fehler(r);
+                    brichAb(flug);
+                }
+                continue;
+            }
+            if (ergebnis == UsbFehler::Keiner && erster.fehler != UsbFehler::Keiner) {
+                ergebnis = erster.fehler;
+                brichAb(flug);
+            }
+            if (ergebnis == UsbFehler::Keiner) {
+                const libusb_transfer* antwort = erster.transfers[0];
+                erster.anfrage.ein.resize(antwort ? static_cast<std::size_t>(antwort->actual_length) : 0);
+                weiter = weiter && folge.erledigt(erster.anfrage);
+            }
+            flug.pop_front();
+        }
+    }
+
 private:
+    // Queues the request's IN transfer, then its OUT.
+    UsbFehler schicke(Flug& f, std::uint8_t ein, std::uint8_t aus, unsigned ms)
+    {
+        f.anfrage.ein.assign(f.anfrage.einPlatz, 0);
+        for (int i = f.anfrage.einPlatz > 0 ? 0 : 1; i < 2; ++i) {
+            libusb_transfer* t = libusb_alloc_transfer(0);
+            if (!t)
+                return UsbFehler::Sonstiger;
+            f.transfers[i] = t;
+            auto& puffer = i == 0 ? f.anfrage.ein : f.anfrage.aus;
+            libusb_fill_bulk_transfer(t, griff_, i == 0 ? ein : aus, puffer.data(), static_cast<int>(puffer.size()),
+                                      beendet, &f, ms);
+            const int r = libusb_submit_transfer(t);
+            if (r < 0)
+                return fehler(r);
+            ++f.offen;
+        }
+        return UsbFehler::Keiner;
+    }
+
+    // Cancels what is in flight; each ends through its callback all the same.
+    static void brichAb(std::deque<std::unique_ptr<Flug>>& flug)
+    {
+        for (auto& f : flug)
+            for (auto* t : f->transfers)
+                if (t && f->offen > 0)
+                    libusb_cancel_transfer(t);
+    }
+
     UsbFehler bulk(std::uint8_t endpunkt, std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt, unsigned ms)
     {
         int n = 0;
@@ -78,6 +203,7 @@ private:
         return fehler(r);
     }
 
+    libusb_context* kontext_;
     libusb_device_handle* griff_;
 };
 
@@ -107,7 +233,7 @@ public:
             libusb_device_handle* griff = nullptr;
             ergebnis = libusb_open(d, &griff);
             if (ergebnis == LIBUSB_SUCCESS)
-                verbindung = std::make_unique<EchteVerbindung>(griff);
+                verbindung = std::make_unique<EchteVerbindung>(kontext_, griff);
             return true;
         });
         return f != UsbFehler::Keiner ? f : fehler(ergebnis);

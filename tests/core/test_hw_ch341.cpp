@@ -62,7 +62,7 @@ protected:
 TEST_F(Ch341, OpensClaimsSetsTheClockAndReleasesAtTheEnd)
 {
     oeffne();
-    EXPECT_EQ(board.pakete, Zeilen{"aa 61 c0 75 00"}) << "100 kHz, nine clocks and a stop";
+    EXPECT_EQ(board.pakete, Zeilen{"aa 61 c0 74 c0 75 00"}) << "100 kHz, nine clocks, a start, nine clocks, a stop";
     EXPECT_NE(board.belegtVon, nullptr);
     geraet.reset();
     EXPECT_EQ(board.belegtVon, nullptr);
@@ -94,17 +94,17 @@ TEST_F(Ch341, TheSerialDriverLetsGoForTheRunAndGetsTheBoardBack)
     EXPECT_TRUE(board.serienTreiber);
 }
 
-TEST_F(Ch341, ByteWriteIsOneStreamEveryByteAcknowledgedThenTheFixedWaits)
+TEST_F(Ch341, ByteWriteAsksForTheAddressAcknowledgeOnlyThenTheFixedWaits)
 {
     Eeprom& eeprom = offen();
     const auto vorher = uhr.tickMs();
     eeprom.SchreibeEEPROMByte(0x1234, 0x1D);
-    EXPECT_EQ(board.pakete, Zeilen{"aa 74 80 a0 80 12 80 34 80 1d 75 00"});
+    EXPECT_EQ(board.pakete, Zeilen{"aa 74 80 a0 83 12 34 1d 75 00"});
     EXPECT_GE(uhr.tickMs() - vorher, 12u) << "three waits of more than 3 ms";
     EXPECT_EQ(board.speicher()[0x1234], 0x1D);
 }
 
-TEST_F(Ch341, PageWritePollsUntilTheChipIsDoneAndNoPacketIsTooLong)
+TEST_F(Ch341, PageWriteGoesOutInFullPacketsThenPollsUntilTheChipIsDone)
 {
     Eeprom& eeprom = offen();
     std::vector<std::uint8_t> seite(64);
@@ -114,17 +114,18 @@ TEST_F(Ch341, PageWritePollsUntilTheChipIsDoneAndNoPacketIsTooLong)
 
     EXPECT_TRUE(std::equal(seite.begin(), seite.end(), board.eeprom->speicher().begin() + 0x100))
         << "written once the polls are answered, without waiting further";
+    // The address with its acknowledge, then the two address bytes and the
+    // data as many to a command as the packet holds.
+    ASSERT_GE(board.pakete.size(), 4u);
+    EXPECT_EQ(board.pakete[0].substr(0, 26), "aa 74 80 a0 9a 01 00 c0 c1");
+    EXPECT_EQ(board.pakete[1].substr(0, 8), "aa 9d d8");
+    EXPECT_EQ(board.pakete[2], "aa 8b f5 f6 f7 f8 f9 fa fb fc fd fe ff 75 00");
     const std::string poll = "aa 74 80 a0 75 00";
-    const auto erste = std::find(board.pakete.begin(), board.pakete.end(), poll);
-    // 3 address bytes and 64 data bytes, two stream bytes each, 15 to a packet.
-    EXPECT_EQ(erste - board.pakete.begin(), 5);
-    EXPECT_GT(board.pakete.end() - erste, 1) << "the chip was busy for more than one poll";
-    EXPECT_EQ(std::count(erste, board.pakete.end(), poll), board.pakete.end() - erste);
-    for (const auto& p : board.pakete)
-        EXPECT_LE(p.size(), 32u * 3 - 1) << p;
+    EXPECT_GT(board.pakete.end() - board.pakete.begin() - 3, 1) << "the chip was busy for more than one poll";
+    EXPECT_EQ(std::count(board.pakete.begin() + 3, board.pakete.end(), poll), board.pakete.end() - board.pakete.begin() - 3);
 }
 
-TEST_F(Ch341, ReadsEveryByteWithTheLastOneUnacknowledged)
+TEST_F(Ch341, ReadsInFullPacketsWithTheLastByteAloneUnacknowledged)
 {
     Eeprom& eeprom = offen();
     auto inhalt = board.eeprom->speicher();
@@ -138,9 +139,10 @@ TEST_F(Ch341, ReadsEveryByteWithTheLastOneUnacknowledged)
 
     EXPECT_TRUE(std::equal(ziel.begin(), ziel.begin() + 39, inhalt.begin() + 0x0FF0));
     EXPECT_EQ(ziel[39], 0xEE);
-    // The address, then 38 acknowledged bytes (as many as the first packet's
-    // answer holds, and the rest) and the last one alone.
-    EXPECT_EQ(board.pakete, (Zeilen{"aa 74 80 a0 80 0f 80 f0 74 80 a1 dc 00", "aa ca c0 75 00"}));
+    // The address, one acknowledge a packet: the write of the address
+    // counter, then the read's address with as many bytes as the packet's
+    // answer holds, then the rest and the last one alone.
+    EXPECT_EQ(board.pakete, (Zeilen{"aa 74 80 a0 82 0f f0 00", "aa 74 80 a1 df 00", "aa c7 c0 75 00"}));
     std::vector<int> positionen(39);
     std::iota(positionen.begin(), positionen.end(), 0);
     EXPECT_EQ(fortschritt.positionen, positionen);
@@ -162,6 +164,8 @@ TEST_F(Ch341, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
     } catch (const BusFehler& e) {
         EXPECT_STREQ(e.what(), KeineAntwort);
     }
+    EXPECT_EQ(board.pakete, Zeilen{"aa 74 80 a0 83 00 10 55 75 00"}) << "a write ends with its stop anyway";
+    board.pakete.clear();
     Puffer ziel;
     StillerFortschritt still;
     try {
@@ -170,11 +174,11 @@ TEST_F(Ch341, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
     } catch (const BusFehler& e) {
         EXPECT_STREQ(e.what(), KeineAntwort);
     }
-    // A write ends with its stop anyway; the read's first packet carries its
-    // address, and nothing follows it but a stop.
-    EXPECT_EQ(board.pakete, (Zeilen{"aa 74 80 a0 80 00 80 10 80 55 75 00",
-                                    "aa 74 80 a0 80 00 80 00 74 80 a1 dc 00",
-                                    "aa 75 00"}));
+    // What was in flight when the missing acknowledge came back, and no more;
+    // then the read ends with its unacknowledged byte and a stop.
+    ASSERT_LE(board.pakete.size(), Ch341Master::ImFlug + 1);
+    EXPECT_EQ(board.pakete.front(), "aa 74 80 a0 82 00 00 00");
+    EXPECT_EQ(board.pakete.back(), "aa c0 75 00");
 }
 
 TEST_F(Ch341, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
@@ -210,9 +214,25 @@ TEST_F(Ch341, AnAnswerThatCameTooLateIsNotTakenForTheNextCommands)
     eeprom.pruefeAdapter();
     eeprom.leseBereich(0x200, ziel.data(), ziel.size(), still);
     EXPECT_TRUE(std::equal(ziel.begin(), ziel.end(), inhalt.begin() + 0x200));
+    EXPECT_EQ(board.speicher(), inhalt) << "the address write that was cut off wrote nothing";
 }
 
-TEST_F(Ch341, AChipThatStopsAnsweringInAPageFailsThePage)
+TEST_F(Ch341, APageCutOffIsNotCommittedByTheNextCommand)
+{
+    Eeprom& eeprom = offen();
+    std::vector<std::uint8_t> seite(64, 0x42);
+    board.spaetBei = board.transfers + 1;  // the answer to the page's first packet
+    EXPECT_THROW(eeprom.schreibeSeite(0x0200, seite.data(), seite.size()), BusFehler);
+
+    // The chip was left taking bytes: freeing the bus must not end that with a stop.
+    eeprom.pruefeAdapter();
+    Eeprom24c256::Speicher leer;
+    leer.fill(0xFF);
+    EXPECT_EQ(board.speicher(), leer);
+    EXPECT_EQ(board.eeprom->schreibzyklen(), 0u);
+}
+
+TEST_F(Ch341, AChipThatStopsAnsweringInAPageIsCaughtByThePolls)
 {
     Eeprom& eeprom = offen();
     std::vector<std::uint8_t> seite(64, 0x42);
@@ -223,8 +243,8 @@ TEST_F(Ch341, AChipThatStopsAnsweringInAPageFailsThePage)
     } catch (const BusFehler& e) {
         EXPECT_STREQ(e.what(), KeineAntwort);
     }
-    EXPECT_EQ(board.pakete.size(), 3u) << "the first part, the one not acknowledged, then a stop";
-    EXPECT_EQ(board.pakete.back(), "aa 75 00");
+    ASSERT_GT(board.pakete.size(), 3u);
+    EXPECT_EQ(board.pakete.back(), "aa 74 80 a0 75 00") << "the page, then polls until the limit";
     EXPECT_EQ(board.speicher()[0x0200], 0xFF);
 }
 
