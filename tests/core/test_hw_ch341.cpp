@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <sstream>
 #include <vector>
 
 #include "adapter/ch341master.h"
@@ -12,6 +13,7 @@
 #include "bus/busfehler.h"
 #include "doubles/ch341emulator.h"
 #include "eeprom/eeprom.h"
+#include "eeprom/schnell.h"
 #include "eeprom_umgebung.h"
 #include "hw_fakesystem.h"
 
@@ -152,6 +154,57 @@ TEST_F(Ch341, ReadsInFullPacketsWithTheLastByteAloneUnacknowledged)
     StillerFortschritt still;
     eeprom.LeseEEPROM(ganz, still);
     EXPECT_TRUE(std::equal(inhalt.begin(), inhalt.end(), ganz.begin()));
+}
+
+// A packet as a reader of the protocol description sees it, apart from the emulator's own reading.
+struct Paketbild {
+    std::size_t laenge = 0;
+    bool stromBefehl = false;  // AA first
+    bool ende = false;         // the commands end with 00
+    int quittungen = 0;        // status-returning single-byte writes
+};
+
+Paketbild zerlege(const std::string& hex)
+{
+    std::vector<unsigned> b;
+    std::istringstream text(hex);
+    for (unsigned wert = 0; text >> std::hex >> wert;)
+        b.push_back(wert);
+    Paketbild bild;
+    bild.laenge = b.size();
+    bild.stromBefehl = !b.empty() && b[0] == 0xAA;
+    for (std::size_t i = 1; i < b.size() && !bild.ende; ++i) {
+        bild.ende = b[i] == 0x00;
+        if ((b[i] & 0xC0) == 0x80) {
+            bild.quittungen += (b[i] & 0x3F) == 0;
+            i += std::max(1u, b[i] & 0x3F);
+        }
+    }
+    return bild;
+}
+
+TEST_F(Ch341, AFullWriteAReadAndThePollsGoOnePacketARequestOneStatusAtMostEachEnded)
+{
+    Eeprom& eeprom = offen();
+    const int m = 1259;  // the longest list: every page of the device
+    auto bild = std::make_unique<Puffer>();
+    for (std::size_t a = 0; a < bild->size(); ++a)
+        (*bild)[a] = static_cast<std::uint8_t>(a * 13 + a / 256);
+    StillerFortschritt still;
+    uebertrageSchnell(eeprom, *bild, m, still, Seitenwahl::Alle);
+    auto gelesen = std::make_unique<Puffer>();
+    eeprom.LeseEEPROM(*gelesen, still);
+    const int ende = SatzLaenge * (m + 1) + 1;
+    EXPECT_TRUE(std::equal(bild->begin(), bild->begin() + ende, gelesen->begin()));
+
+    EXPECT_GT(std::count(board.pakete.begin(), board.pakete.end(), "aa 74 80 a0 75 00"), 512) << "polls";
+    for (const auto& paket : board.pakete) {
+        const Paketbild p = zerlege(paket);
+        ASSERT_LE(p.laenge, ch341::PaketGroesse) << paket;
+        ASSERT_TRUE(p.stromBefehl) << paket;
+        ASSERT_TRUE(p.ende) << paket;
+        ASSERT_LE(p.quittungen, 1) << paket;
+    }
 }
 
 TEST_F(Ch341, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
