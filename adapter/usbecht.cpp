@@ -159,7 +159,15 @@ public:
             if (ergebnis == UsbFehler::Keiner) {
                 const libusb_transfer* antwort = erster.transfers[0];
                 erster.anfrage.ein.resize(antwort ? static_cast<std::size_t>(antwort->actual_length) : 0);
-                weiter = weiter && folge.erledigt(erster.anfrage);
+                try {
+                    weiter = weiter && folge.erledigt(erster.anfrage);
+                } catch (...) {
+                    // No transfer may outlive its buffers.
+                    brichAb(flug);
+                    while (std::any_of(flug.begin(), flug.end(), [](const auto& f) { return f->offen > 0; }))
+                        libusb_handle_events(kontext_);
+                    throw;
+                }
             }
             flug.pop_front();
         }

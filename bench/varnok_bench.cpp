@@ -3,6 +3,7 @@
 // what the bus allows; the fast transfer of changed pages against that of
 // every page at each clock the software master offers.
 #include <QByteArray>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,13 +12,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <sys/resource.h>
 
 #include "adapter/geraet.h"
+#include "ch341messung.h"
 #include "eeprom/schnell.h"
 #include "eeprom/uebertragung.h"
 #include "image/eintrag.h"
@@ -220,12 +221,39 @@ void taktVergleich(const QString& ordner, const Puffer& liste, int m)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool voll = argc > 1 && std::strcmp(argv[1], "--full") == 0;
+    QCommandLineParser aufruf;
+    aufruf.setApplicationDescription(
+        "Measures how fast Varnok's bus commands run and sets each beside what the bus allows.\n"
+        "On the simulated 24C256 with real pacing (wall time, a few minutes): the full read, the\n"
+        "page-wise write and write + verify of a 1259-entry list at 100k and 400k; changed pages only\n"
+        "against every page at each clock of the software master; byte-wise against fast transfer\n"
+        "of 10 and 100 entries.\n"
+        "On the emulated CH341A board, in the board's own time (USB round trip 1 ms and the wire;\n"
+        "seconds of wall time): full read, every page written, write + verify and one entry changed\n"
+        "at 100k, 400k and 750k, requests one at a time and in flight.");
+    const QCommandLineOption hilfe = aufruf.addHelpOption();
+    const QCommandLineOption vollOption("full", "Also the byte-wise transfer of all 1259 entries (long).");
+    const QCommandLineOption ch341Option("ch341", "Only the CH341A on the emulated board.");
+    aufruf.addOption(vollOption);
+    aufruf.addOption(ch341Option);
+    if (!aufruf.parse(app.arguments())) {
+        std::fprintf(stderr, "%s\n", qPrintable(aufruf.errorText()));
+        return 2;
+    }
+    if (aufruf.isSet(hilfe)) {
+        std::printf("%s", qPrintable(aufruf.helpText()));
+        return 0;
+    }
+    const bool voll = aufruf.isSet(vollOption);
+    const int alle = 1259;
+    const auto volleListe = listenBild(alle);
+    if (aufruf.isSet(ch341Option)) {
+        bench::messeCh341(*volleListe, alle);
+        return 0;
+    }
     QTemporaryDir ordner;
     Messung messung(ordner.path());
     StillerFortschritt still;
-    const int alle = 1259;
-    const auto volleListe = listenBild(alle);
 
     std::printf("Varnok benchmark: simulated 24C256, real pacing, bus clock %s unless named\n\n",
                 standardTakt().name);
@@ -248,5 +276,6 @@ int main(int argc, char* argv[])
     if (voll)
         messung.zeit("byte-wise transfer, 1259 entries", uebertragungsLaenge(alle),
                      [&](Eeprom& e) { uebertrage(e, *volleListe, alle, still); });
+    bench::messeCh341(*volleListe, alle);
     return 0;
 }

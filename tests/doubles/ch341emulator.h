@@ -50,6 +50,7 @@ public:
     int zeitNach = -1;                // the board stops answering USB from this transfer on
     int spaetBei = -1;                // this IN transfer times out; its answer comes with the next
     std::chrono::nanoseconds rundreise = std::chrono::milliseconds(1);  // of one USB request
+    std::size_t hoechstensImFlug = 0;  // the host's limit on requests in flight; 0: none
     std::unique_ptr<Eeprom24c256> eeprom;
 
     // What the tests read.
@@ -116,7 +117,8 @@ public:
         std::deque<Flug> flug;
         bool weiter = true;
         for (;;) {
-            while (weiter && flug.size() < std::max<std::size_t>(1, imFlug)) {
+            const std::size_t tiefe = hoechstensImFlug > 0 ? std::min(imFlug, hoechstensImFlug) : imFlug;
+            while (weiter && flug.size() < std::max<std::size_t>(1, tiefe)) {
                 Flug f{};
                 if (!folge.naechste(f.anfrage))
                     break;
