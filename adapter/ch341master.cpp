@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "bus/busfehler.h"
+#include "ch341paketfolge.h"
 #include "geraetearten.h"
 
 namespace varnok {
@@ -171,82 +172,10 @@ void Ch341Master::busFehler(UsbFehler fehler)
     throw BusFehler(name + ": USB-Übertragung fehlgeschlagen: " + usbFehlertext(fehler) + ".");
 }
 
-namespace {
-
-// The packets of a stream as USB requests. Answers land where the stream
-// says; the run stops at the first acknowledge that is missing.
-class Paketfolge final : public UsbFolge {
-public:
-    Paketfolge(const std::vector<Ch341Strom::Paket>& pakete, LeseMelder* melder) : pakete_(pakete), melder_(melder)
-    {
-    }
-
-    bool naechste(UsbAnfrage& anfrage) override
-    {
-        if (gesendet_ == pakete_.size())
-            return false;
-        const auto& p = pakete_[gesendet_++];
-        anfrage.aus = p.bytes;
-        // A whole packet's room, so that a board that says too much can't overflow the buffer.
-        anfrage.einPlatz = p.antwort.empty() ? 0 : ch341::PaketGroesse;
-        return true;
-    }
-
-    bool erledigt(const UsbAnfrage& anfrage) override
-    {
-        const auto& p = pakete_[fertig_++];
-        if (!quittiert_ || falscheLaenge_)
-            return false;
-        if (anfrage.ein.size() != p.antwort.size()) {
-            falscheLaenge_ = true;
-            erhalten_ = anfrage.ein.size();
-            erwartet_ = p.antwort.size();
-            return false;
-        }
-        for (std::size_t i = 0; i < p.antwort.size(); ++i) {
-            const auto& platz = p.antwort[i];
-            if (!platz.ziel) {
-                quittiert_ = (anfrage.ein[i] & ch341::KeineQuittung) == 0;
-                continue;
-            }
-            if (melder_)
-                melder_->vorByte(platz.index);
-            *platz.ziel = anfrage.ein[i];
-            if (melder_)
-                melder_->nachByte(platz.index);
-        }
-        return quittiert_;
-    }
-
-    bool quittiert() const { return quittiert_; }
-    bool alleGesendet() const { return gesendet_ == pakete_.size(); }
-    // After the last packet sent, a read is open.
-    bool liestNoch() const { return gesendet_ > 0 && pakete_[gesendet_ - 1].liest; }
-    // An answer of the wrong length: how long it was and should have been.
-    bool falscheLaenge(std::size_t& erhalten, std::size_t& erwartet) const
-    {
-        erhalten = erhalten_;
-        erwartet = erwartet_;
-        return falscheLaenge_;
-    }
-
-private:
-    const std::vector<Ch341Strom::Paket>& pakete_;
-    LeseMelder* melder_;
-    std::size_t gesendet_ = 0;
-    std::size_t fertig_ = 0;
-    bool quittiert_ = true;
-    bool falscheLaenge_ = false;
-    std::size_t erhalten_ = 0;
-    std::size_t erwartet_ = 0;
-};
-
-}  // namespace
-
 bool Ch341Master::fuehreAus(const Ch341Strom& strom, LeseMelder* melder)
 {
     const auto pakete = strom.pakete();
-    Paketfolge folge(pakete, melder);
+    Ch341Paketfolge folge(pakete, melder);
     const UsbFehler f = usb_->frage(ch341::EndpunktAus, ch341::EndpunktEin, folge, ImFlug, WarteMs);
     std::size_t erhalten = 0;
     std::size_t erwartet = 0;

@@ -122,9 +122,9 @@ TEST_F(Ch341, PageWriteGoesOutInFullPacketsThenPollsUntilTheChipIsDone)
     EXPECT_EQ(board.pakete[0].substr(0, 26), "aa 74 80 a0 9a 01 00 c0 c1");
     EXPECT_EQ(board.pakete[1].substr(0, 8), "aa 9d d8");
     EXPECT_EQ(board.pakete[2], "aa 8b f5 f6 f7 f8 f9 fa fb fc fd fe ff 75 00");
-    const std::string poll = "aa 74 80 a0 75 00";
-    EXPECT_GT(board.pakete.end() - board.pakete.begin() - 3, 1) << "the chip was busy for more than one poll";
-    EXPECT_EQ(std::count(board.pakete.begin() + 3, board.pakete.end(), poll), board.pakete.end() - board.pakete.begin() - 3);
+    const auto polls = static_cast<std::ptrdiff_t>(board.pakete.size() - 3);
+    EXPECT_GT(polls, 1) << "the chip was busy for more than one poll";
+    EXPECT_EQ(std::count(board.pakete.begin() + 3, board.pakete.end(), "aa 74 80 a0 75 00"), polls);
 }
 
 TEST_F(Ch341, ReadsInFullPacketsWithTheLastByteAloneUnacknowledged)

@@ -1,0 +1,42 @@
+#include "ch341paketfolge.h"
+
+namespace varnok {
+
+bool Ch341Paketfolge::naechste(UsbAnfrage& anfrage)
+{
+    if (gesendet_ == pakete_.size())
+        return false;
+    const auto& p = pakete_[gesendet_++];
+    anfrage.aus = p.bytes;
+    // A whole packet's room, so that a board that says too much can't overflow the buffer.
+    anfrage.einPlatz = p.antwort.empty() ? 0 : ch341::PaketGroesse;
+    return true;
+}
+
+bool Ch341Paketfolge::erledigt(const UsbAnfrage& anfrage)
+{
+    const auto& p = pakete_[fertig_++];
+    if (!quittiert_ || falscheLaenge_)
+        return false;
+    if (anfrage.ein.size() != p.antwort.size()) {
+        falscheLaenge_ = true;
+        erhalten_ = anfrage.ein.size();
+        erwartet_ = p.antwort.size();
+        return false;
+    }
+    for (std::size_t i = 0; i < p.antwort.size(); ++i) {
+        const auto& platz = p.antwort[i];
+        if (!platz.ziel) {
+            quittiert_ = (anfrage.ein[i] & ch341::KeineQuittung) == 0;
+            continue;
+        }
+        if (melder_)
+            melder_->vorByte(platz.index);
+        *platz.ziel = anfrage.ein[i];
+        if (melder_)
+            melder_->nachByte(platz.index);
+    }
+    return quittiert_;
+}
+
+}  // namespace varnok
