@@ -48,6 +48,7 @@ TEST_F(CliCh341, WriteReadAndVerifyGiveTheListBack)
         EXPECT_EQ(gelesen.code, 0) << gelesen.fehler;
         EXPECT_EQ(gelesen.aus, Zeilen);
         EXPECT_EQ(cli({"--device", "ch341", "verify", pfad("liste.csv")}).code, 0);
+        EXPECT_EQ(cli({"--device", "ch341", "diff", pfad("liste.csv")}).code, 0);
         EXPECT_EQ(cli({"--device", "ch341", "--takt", "400k", "dump", "-o", pfad("abbild.bin")}).code, 0);
         EXPECT_EQ(lies(pfad("abbild.bin")), boardSpeicher());
         EXPECT_EQ(board.fehler, std::vector<std::string>{});
@@ -72,6 +73,9 @@ TEST_F(CliCh341, AVerifyThatDiffersSaysWhere)
     const auto lauf = cli({"--device", "ch341", "verify", pfad("liste.csv")});
     EXPECT_EQ(lauf.code, 1);
     EXPECT_EQ(lauf.fehler, "EEPROM weicht bei Adresse 300 ab!\n");
+    const auto unterschied = cli({"--device", "ch341", "diff", pfad("liste.csv")});
+    EXPECT_EQ(unterschied.code, 1) << unterschied.fehler;
+    EXPECT_EQ(unterschied.aus.rfind("Eintrag 12: EEPROM ", 0), 0u) << unterschied.aus;
 }
 
 struct AbbruchFall {
