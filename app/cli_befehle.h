@@ -12,3 +12,5 @@ int befehlDiff(Kommandolauf& lauf, const QString& liste);
 int befehlRead(Kommandolauf& lauf, const QString&);
 int befehlDump(Kommandolauf& lauf, const QString&);
 int befehlAdapter(Kommandolauf& lauf, const QString&);
+int befehlBackups(Kommandolauf& lauf, const QString&);
+int befehlRestore(Kommandolauf& lauf, const QString& sicherung);

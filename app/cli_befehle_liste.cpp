@@ -8,6 +8,7 @@
 #include "eeprom/uebertragung.h"
 #include "image/eintragsvergleich.h"
 #include "image/laden.h"
+#include "sicherungen/gesichertesschreiben.h"
 
 int befehlCheck(Kommandolauf& lauf, const QString& liste)
 {
@@ -31,11 +32,14 @@ int befehlWrite(Kommandolauf& lauf, const QString& liste)
         return lauf.fehlschlag();
     try {
         TerminalFortschritt fortschritt(lauf.umgebung().fehler, lauf.umgebung().fehlerIstTerminal);
+        auto ablage = varnok::Sicherungsablage::standard(lauf.umgebung().jetzt);
+        varnok::Sicherungsauftrag sicherung{ablage, lauf.geraeteText(), {}};
         if (schnell)
-            varnok::uebertrageSchnell(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt,
-                                      alle ? varnok::Seitenwahl::Alle : varnok::Seitenwahl::Geaenderte);
+            varnok::uebertrageSchnellGesichert(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt,
+                                               alle ? varnok::Seitenwahl::Alle : varnok::Seitenwahl::Geaenderte,
+                                               sicherung);
         else
-            varnok::uebertrage(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt);
+            varnok::uebertrageGesichert(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt, sicherung);
     } catch (const std::exception& e) {
         return lauf.meldeFehler(e.what());
     }

@@ -26,6 +26,11 @@ const std::vector<Kommando>& kommandos()
          O::Keine, 1, befehlVerify},
         {"diff", "diff LISTE", "EEPROM und Liste Eintrag für Eintrag vergleichen\n(Status 0 gleich, 1 verschieden, 2 Fehler)",
          A::Liste, true, O::Keine, 2, befehlDiff},
+        {"backups", "backups", "die Sicherungen zeigen, die jedes Schreiben anlegt, die neueste zuerst", A::Keins,
+         false, O::Keine, 1, befehlBackups},
+        {"restore", "restore [SICHERUNG]",
+         "die neueste oder die genannte Sicherung zurückschreiben und prüfen\n(sichert vorher, was sie ersetzt)",
+         A::Freiwillig, true, O::Keine, 1, befehlRestore},
         {"adapter", "adapter", "die Adapter zeigen, die da sind, mit dem Text für --device", A::Keins, false, O::Keine,
          1, befehlAdapter},
     };
