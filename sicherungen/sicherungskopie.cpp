@@ -25,10 +25,15 @@ QByteArray einzeilig(QByteArray text)
 
 }  // namespace
 
+bool istLeer(const Puffer& geraet)
+{
+    return std::all_of(geraet.begin(), geraet.begin() + EepromGroesse, [](std::uint8_t b) { return b == 0xFF; });
+}
+
 Inhaltsangabe inhaltVon(const Puffer& geraet, std::size_t wieviele)
 {
     Inhaltsangabe angabe;
-    angabe.leer = std::all_of(geraet.begin(), geraet.begin() + EepromGroesse, [](std::uint8_t b) { return b == 0xFF; });
+    angabe.leer = istLeer(geraet);
     const auto zeilen = dekodiere(geraet);
     angabe.eintraege = static_cast<int>(zeilen.size());
     angabe.ersteEintraege.assign(zeilen.begin(), zeilen.begin() + static_cast<long>(std::min(wieviele, zeilen.size())));

@@ -25,6 +25,9 @@ struct Inhaltsangabe {
 
 Inhaltsangabe inhaltVon(const Puffer& geraet, std::size_t wieviele = 3);
 
+// Every device byte 0xFF, as on a new or erased device.
+bool istLeer(const Puffer& geraet);
+
 // The file: a few lines of text a person can read with `head`, an empty
 // line, then the device's 32,768 bytes.
 QByteArray dateiInhalt(const Sicherungskopie& kopie);
