@@ -11,6 +11,15 @@
 #include "sanduhr.h"
 #include "sicherungen/gesichertesschreiben.h"
 
+QString busfehlerText(const std::exception& e)
+{
+    // In a fixed-width font the entry lines line up; plain text would wrap them.
+    if (const auto* abweichung = dynamic_cast<const varnok::Abweichung*>(&e))
+        return QStringLiteral("<pre>") + QString::fromStdString(varnok::abweichungsBericht(*abweichung)).toHtmlEscaped() +
+               QStringLiteral("</pre>");
+    return QString::fromUtf8(e.what());
+}
+
 void TFrmMain::SchreibeDateiinEEPROMClick()
 {
     // Same as a click on the button, whether the button is enabled or not.
@@ -57,12 +66,8 @@ void TFrmMain::uebertrageBild(bool schnell)
                                                    sicherung)));
         else
             varnok::uebertrageGesichert(*eeprom_, *Puffer_, m, anzeige, sicherung);
-    } catch (const varnok::Abweichung& e) {
-        // In a fixed-width font the entry lines line up; plain text would wrap them.
-        fehler = QStringLiteral("<pre>") + QString::fromStdString(varnok::abweichungsBericht(e)).toHtmlEscaped() +
-                 QStringLiteral("</pre>");
     } catch (const std::exception& e) {
-        fehler = QString::fromUtf8(e.what());
+        fehler = busfehlerText(e);
     }
 
     if (!fehler.isEmpty())

@@ -16,19 +16,6 @@
 #include "sicherungen/sicherungsfehler.h"
 #include "vergleichsdialog.h"
 
-namespace {
-
-QString fehlerText(const std::exception& e)
-{
-    // In a fixed-width font the entry lines line up; plain text would wrap them.
-    if (const auto* abweichung = dynamic_cast<const varnok::Abweichung*>(&e))
-        return QStringLiteral("<pre>") + QString::fromStdString(varnok::abweichungsBericht(*abweichung)).toHtmlEscaped() +
-               QStringLiteral("</pre>");
-    return QString::fromUtf8(e.what());
-}
-
-}  // namespace
-
 bool TFrmMain::fuehreBusbefehlAus(Befehl befehl, int laeufe, const QString& fehlStatus,
                                   const std::function<QString(Fortschrittsanzeige&)>& arbeit)
 {
@@ -46,7 +33,7 @@ bool TFrmMain::fuehreBusbefehlAus(Befehl befehl, int laeufe, const QString& fehl
     try {
         ende = arbeit(anzeige);
     } catch (const std::exception& e) {
-        fehler = fehlerText(e);
+        fehler = busfehlerText(e);
     }
 
     PBar->hide();

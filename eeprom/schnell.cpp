@@ -10,8 +10,9 @@ namespace varnok {
 
 namespace {
 
-// The entries the transfer covers: records 0 .. m on both sides (letzte = 26·(m+1)), the device's
-// as read. Nothing beyond was read, so both end there.
+// The entries the transfer covers: the records before `letzte` (26·(m+1)
+// for a list) on both sides, the device's as read. Nothing beyond was read,
+// so both end there.
 std::vector<Eintragsunterschied> eintraegeBis(Puffer& geraet, const Puffer& bild, int letzte)
 {
     auto liste = std::make_unique<Puffer>(bild);
