@@ -1,6 +1,7 @@
 // The bus commands of the window: transfer (byte-wise or fast) and read-back.
 #include <exception>
 
+#include "adapterwahl.h"
 #include "befehlslauf.h"
 #include "eeprom/eeprom.h"
 #include "eeprom/schnell.h"
@@ -8,6 +9,16 @@
 #include "image/ansi.h"
 #include "image/dekodierung.h"
 #include "sanduhr.h"
+#include "sicherungen/gesichertesschreiben.h"
+
+QString busfehlerText(const std::exception& e)
+{
+    // In a fixed-width font the entry lines line up; plain text would wrap them.
+    if (const auto* abweichung = dynamic_cast<const varnok::Abweichung*>(&e))
+        return QStringLiteral("<pre>") + QString::fromStdString(varnok::abweichungsBericht(*abweichung)).toHtmlEscaped() +
+               QStringLiteral("</pre>");
+    return QString::fromUtf8(e.what());
+}
 
 void TFrmMain::SchreibeDateiinEEPROMClick()
 {
@@ -42,25 +53,27 @@ void TFrmMain::uebertrageBild(bool schnell)
     Sanduhr sanduhr;
 
     QString fehler;
-    // The fast transfer reads, writes and verifies: three runs over the same bytes.
-    Fortschrittsanzeige anzeige(*this, schnell ? 3 : 1);
+    QString ende = QString::fromUtf8(varnok::Beschrieben);
+    // The backup reads the device first; the fast transfer also reads ahead,
+    // writes and verifies: runs over the same bytes.
+    Fortschrittsanzeige anzeige(*this, schnell ? 4 : 2);
     try {
+        auto ablage = varnok::Sicherungsablage::standard(sicherungsuhr_);
+        varnok::Sicherungsauftrag sicherung{ablage, geraeteText(), {}};
         if (schnell)
-            varnok::uebertrageSchnell(*eeprom_, *Puffer_, m, anzeige);
+            ende = QString::fromStdString(varnok::schnellErgebnisText(
+                varnok::uebertrageSchnellGesichert(*eeprom_, *Puffer_, m, anzeige, varnok::Seitenwahl::Geaenderte,
+                                                   sicherung)));
         else
-            varnok::uebertrage(*eeprom_, *Puffer_, m, anzeige);
-    } catch (const varnok::Abweichung& e) {
-        // In a fixed-width font the entry lines line up; plain text would wrap them.
-        fehler = QStringLiteral("<pre>") + QString::fromStdString(varnok::abweichungsBericht(e)).toHtmlEscaped() +
-                 QStringLiteral("</pre>");
+            varnok::uebertrageGesichert(*eeprom_, *Puffer_, m, anzeige, sicherung);
     } catch (const std::exception& e) {
-        fehler = QString::fromUtf8(e.what());
+        fehler = busfehlerText(e);
     }
 
     if (!fehler.isEmpty())
         setzeStatus(QStringLiteral("EEPROM nicht beschrieben!"));
     else
-        setzeStatus(QString::fromUtf8(schnell ? varnok::BeschriebenUndGeprueft : varnok::Beschrieben));
+        setzeStatus(ende);
     PBar->hide();
     sanduhr.beende();
     BT_OK->setEnabled(true);
@@ -104,7 +117,9 @@ void TFrmMain::LeseDateiausEEPROMClick()
 
     PBar->hide();
     if (fehler.isEmpty()) {
-        setzeStatus(QStringLiteral("EEPROM ausgelesen"));
+        // 1,261 lines of ÿ are no fault: the device holds no list yet.
+        setzeStatus(varnok::istLeer(*Puffer_) ? QStringLiteral("EEPROM ausgelesen – ") + QString::fromUtf8(varnok::EepromLeer)
+                                              : QStringLiteral("EEPROM ausgelesen"));
         zeigeListe(varnok::dekodiere(*Puffer_));
         listenKodierung_ = varnok::Kodierung::Ansi;
         Dateispeichernals->setEnabled(true);
@@ -117,4 +132,9 @@ void TFrmMain::LeseDateiausEEPROMClick()
     MN_Datei->setEnabled(true);
     if (!fehler.isEmpty())
         zeigeFehler(fehler);
+}
+
+std::string TFrmMain::geraeteText() const
+{
+    return adapterwahl_ ? adapterwahl_->geraet() : std::string();
 }

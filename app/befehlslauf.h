@@ -7,10 +7,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <algorithm>
+#include <exception>
 
 #include "arbeitsfokus.h"
 #include "hauptunit.h"
 #include "eeprom/fortschritt.h"
+
+// What a box says of a failed bus command: a verify's differing entries
+// lined up, else the failure's own text.
+QString busfehlerText(const std::exception& e);
 
 // Marks a command as running for as long as it lives, so that no second file
 // or bus command starts from inside its message processing, and no other

@@ -115,6 +115,10 @@ void TFrmMain::erzeugeMenue()
     Dateispeichernals = MN_Datei->addAction(QStringLiteral("Datei speichern als"), this,
                                             &TFrmMain::DateispeichernalsClick);
     Dateispeichernals->setEnabled(false);
+    MitEepromVergleichen = MN_Datei->addAction(QStringLiteral("Mit EEPROM vergleichen"), this,
+                                               &TFrmMain::MitEepromVergleichenClick);
+    FruehererInhalt = MN_Datei->addAction(QStringLiteral("Früheren EEPROM-Inhalt zurückschreiben…"), this,
+                                          &TFrmMain::FruehererInhaltClick);
     MN_Datei->addSeparator()->setObjectName(QStringLiteral("N2"));
     Exit1 = MN_Datei->addAction(QStringLiteral("E&xit"), this, &TFrmMain::Exit1Click);
     MN_Adapter = menuBar()->addMenu(QStringLiteral("&Adapter"));
@@ -290,6 +294,8 @@ QString TFrmMain::beendenHinweis() const
     case Befehl::Uebertragen: return QStringLiteral("Wird nach der Übertragung beendet …");
     case Befehl::Auslesen: return QStringLiteral("Wird nach dem Auslesen beendet …");
     case Befehl::Adapterwahl: return QStringLiteral("Wird nach der Wahl des Adapters beendet …");
+    case Befehl::Vergleichen: return QStringLiteral("Wird nach dem Vergleich beendet …");
+    case Befehl::Zurueckschreiben: return QStringLiteral("Wird nach dem Zurückschreiben beendet …");
     case Befehl::Keiner: break;
     }
     return {};

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "image/kodierung.h"
@@ -39,6 +41,8 @@ public:
     void setzeAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
     // Where the Adapter menu finds and opens devices; the window takes its device from it.
     void setzeAdapterwahl(Adapterwahl* wahl);
+    // The clock the backups are stamped with (the system's by default).
+    void setzeSicherungsuhr(std::function<QDateTime()> jetzt) { sicherungsuhr_ = std::move(jetzt); }
 
     // Controls, named as the user knows them.
     QListWidget* LB = nullptr;
@@ -52,6 +56,8 @@ public:
     QAction* SchnellUebertragen = nullptr;
     QAction* LeseDateiausEEPROM = nullptr;
     QAction* Dateispeichernals = nullptr;
+    QAction* MitEepromVergleichen = nullptr;
+    QAction* FruehererInhalt = nullptr;
     QAction* Exit1 = nullptr;
     QAction* Info1 = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
@@ -73,6 +79,8 @@ public:
     void SchreibeDateiinEEPROMClick();
     void SchnellUebertragenClick();
     void LeseDateiausEEPROMClick();
+    void MitEepromVergleichenClick();
+    void FruehererInhaltClick();
     void AdapterMenuePopup();
     void AdapterWaehlen(const QString& geraet);
 
@@ -88,7 +96,7 @@ protected:
     void resizeEvent(QResizeEvent* ereignis) override;
 
 private:
-    enum class Befehl { Keiner, Laden, Speichern, Uebertragen, Auslesen, Adapterwahl };
+    enum class Befehl { Keiner, Laden, Speichern, Uebertragen, Auslesen, Adapterwahl, Vergleichen, Zurueckschreiben };
     class Lauf;
     class Fortschrittsanzeige;
 
@@ -106,6 +114,13 @@ private:
     bool ladeListe(const QString& name);
     void uebertrageBild(bool schnell);
     void zeigeListe(const std::vector<std::string>& zeilen);
+    // A bus command's frame: the guards, the bar, the hourglass; `arbeit`
+    // returns the status text at its end or throws, and then the status line
+    // says `fehlStatus` and a box the reason. False when it failed.
+    bool fuehreBusbefehlAus(Befehl befehl, int laeufe, const QString& fehlStatus,
+                            const std::function<QString(Fortschrittsanzeige&)>& arbeit);
+    // The --device text of the device in use, for the backups.
+    std::string geraeteText() const;
 
     varnok::Eeprom* eeprom_;
     QString geraeteFehler_;
@@ -123,4 +138,5 @@ private:
     bool gestartet_ = false;
     bool schliessenDanach_ = false;
     Befehl befehl_ = Befehl::Keiner;
+    std::function<QDateTime()> sicherungsuhr_;
 };

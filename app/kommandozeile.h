@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QStringList>
 #include <functional>
 #include <iosfwd>
@@ -25,10 +26,13 @@ struct CliUmgebung {
     // that `adapter` lists; null and empty for the real ones.
     const varnok::Hardwarezugang* zugang = nullptr;
     QString simDatei;
+    // The time the backups are stamped with; the system's when empty. Their
+    // folder follows XDG_DATA_HOME.
+    std::function<QDateTime()> jetzt = {};
 };
 
-// varnok-cli: check, write, read, dump, verify and diff from a script, and the
-// list of adapters. Returns the exit code: 0 on success, 1 on any failure
+// varnok-cli: check, write, read, dump, verify and diff from a script, the
+// list of adapters, and the backups each write keeps. Returns the exit code: 0 on success, 1 on any failure
 // (message on `fehler`); diff gives 0 for the same, 1 for different and 2 on
 // a failure. File names in `argumente` are as varnok::nameAlsText gives them.
 int varnokCli(const QStringList& argumente, CliUmgebung& umgebung);

@@ -10,12 +10,13 @@ namespace varnok {
 
 namespace {
 
-// The entries the transfer covers: records 0 .. m on both sides, the device's
-// as read. Nothing beyond was read, so both end there.
-std::vector<Eintragsunterschied> eintraegeBis(Puffer& geraet, const Puffer& bild, int m)
+// The entries the transfer covers: the records before `letzte` (26·(m+1)
+// for a list) on both sides, the device's as read. Nothing beyond was read,
+// so both end there.
+std::vector<Eintragsunterschied> eintraegeBis(Puffer& geraet, const Puffer& bild, int letzte)
 {
     auto liste = std::make_unique<Puffer>(bild);
-    const auto ende = static_cast<std::size_t>(SatzLaenge * (m + 1));
+    const auto ende = static_cast<std::size_t>(letzte);
     std::fill(geraet.begin() + ende, geraet.end(), LeerZeichen);
     std::fill(liste->begin() + ende, liste->end(), LeerZeichen);
     return vergleicheEintraege(geraet, *liste);
@@ -73,9 +74,15 @@ void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt&
     });
 }
 
-void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt, Seitenwahl wahl)
+SchnellErgebnis uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt,
+                                  Seitenwahl wahl, const VorDemSchreiben& vorher)
 {
-    const int letzte = letzteAdresse(m);
+    return schreibeSchnell(eeprom, bild, letzteAdresse(m), fortschritt, wahl, vorher);
+}
+
+SchnellErgebnis schreibeSchnell(Eeprom& eeprom, const Puffer& bild, int letzte, Fortschritt& fortschritt,
+                                Seitenwahl wahl, const VorDemSchreiben& vorher)
+{
     // What the device holds, as far as read; beyond the transfer's range the image.
     auto geraet = std::make_unique<Puffer>(bild);
     std::vector<Seite> seiten;
@@ -83,10 +90,21 @@ void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& f
         eeprom.pruefeAdapter();
         seiten = wahl == Seitenwahl::Alle ? seitenBis(letzte)
                                           : abweichendeSeiten(eeprom, bild, letzte, *geraet, fortschritt);
+        if (!seiten.empty() && vorher)
+            vorher();
         schreibeSeiten(eeprom, bild, seiten, letzte, fortschritt);
     });
     if (const auto abweichung = pruefeSeiten(eeprom, bild, seiten, letzte, *geraet, fortschritt))
-        throw Abweichung(*abweichung, eintraegeBis(*geraet, bild, m));
+        throw Abweichung(*abweichung, eintraegeBis(*geraet, bild, letzte));
+    return {static_cast<int>(seiten.size()), EepromGroesse / SeitenGroesse, wahl == Seitenwahl::Alle};
+}
+
+std::string schnellErgebnisText(const SchnellErgebnis& ergebnis, const char* unveraendert)
+{
+    if (ergebnis.geschrieben == 0)
+        return unveraendert;
+    return std::string(BeschriebenUndGeprueft) + " (" + std::to_string(ergebnis.geschrieben) + " von " +
+           std::to_string(ergebnis.seiten) + " Seiten " + (ergebnis.alle ? "geschrieben)" : "geändert)");
 }
 
 }  // namespace varnok

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,17 @@ enum class Seitenwahl {
     Geaenderte,  // read the device first, write only the pages that differ
     Alle,        // write every page
 };
+
+// What a fast transfer did.
+struct SchnellErgebnis {
+    int geschrieben = 0;  // pages written
+    int seiten = 0;       // pages the device has
+    bool alle = false;    // every page written, changed or not
+};
+
+// Called once the pages to write are known and there are some, before the
+// first write; what it throws stops the transfer with nothing written.
+using VorDemSchreiben = std::function<void()>;
 
 // The verify found the device differing from the image.
 class Abweichung : public BusFehler {
@@ -51,8 +63,17 @@ void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt&
 // each started with maximum() (reading, writing, verifying); those with
 // nothing to do are left out. Throws BusFehler, and Abweichung when the
 // verify finds a difference.
-void uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt,
-                       Seitenwahl wahl = Seitenwahl::Geaenderte);
+SchnellErgebnis uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt,
+                                  Seitenwahl wahl = Seitenwahl::Geaenderte, const VorDemSchreiben& vorher = {});
+
+// The same for the image's bytes 0 .. letzte, whatever they hold.
+SchnellErgebnis schreibeSchnell(Eeprom& eeprom, const Puffer& bild, int letzte, Fortschritt& fortschritt,
+                                Seitenwahl wahl = Seitenwahl::Geaenderte, const VorDemSchreiben& vorher = {});
+
+// How the window ends a fast transfer: "EEPROM beschrieben und geprüft!
+// (3 von 512 Seiten geändert)", or `unveraendert` when nothing needed
+// writing (UTF-8).
+std::string schnellErgebnisText(const SchnellErgebnis& ergebnis, const char* unveraendert = SchonAufDemStand);
 
 // The message for a difference found by the verify (UTF-8).
 std::string abweichungsText(int adresse);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "leseanzeige.h"
 #include "statustexte.h"
 
 namespace varnok {
@@ -12,35 +13,6 @@ namespace {
 // The most pages read in one go while they agree: enough that the cost of
 // addressing vanishes, few enough that a change is soon followed by probing.
 constexpr std::size_t LaengsterLauf = 16;
-
-// Reports the reads of one step: the status line at every hundredth address
-// passed, the progress bar at the address read.
-class Leseanzeige final : public Fortschritt {
-public:
-    using Text = std::string (*)(int);
-    Leseanzeige(Fortschritt& aussen, Text text) : aussen_(aussen), text_(text) {}
-
-    // The next read starts at `adresse`.
-    void beginne(int adresse) { adresse_ = adresse; }
-    void maximum(int n) override { aussen_.maximum(n); }
-    void status(const std::string& text) override { aussen_.status(text); }
-    void position(int n) override
-    {
-        const int a = adresse_ + n;
-        if (a >= naechsterStatus_) {
-            aussen_.status(text_(a / 100 * 100));
-            naechsterStatus_ = (a / 100 + 1) * 100;
-        }
-        aussen_.position(a);
-    }
-    void verarbeiteNachrichten() override { aussen_.verarbeiteNachrichten(); }
-
-private:
-    Fortschritt& aussen_;
-    Text text_;
-    int adresse_ = 0;
-    int naechsterStatus_ = 0;
-};
 
 bool gleich(const Puffer& geraet, const Puffer& bild, int ab, int ende)
 {

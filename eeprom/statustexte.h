@@ -22,8 +22,17 @@ inline std::string statusPruefen(int adresse)
 {
     return "Prüfe EEPROM " + std::to_string(adresse);
 }
+// The backup's read of the whole device before a write.
+inline std::string statusSichern(int adresse)
+{
+    return "Sichere EEPROM-Inhalt " + std::to_string(adresse);
+}
 inline const char* const StatusLesenBeginn = "Lese Daten aus EEPROM";
 inline const char* const Beschrieben = "EEPROM beschrieben!";
 inline const char* const BeschriebenUndGeprueft = "EEPROM beschrieben und geprüft!";
+inline const char* const SchonAufDemStand = "EEPROM war schon auf dem Stand der Liste.";
+inline const char* const SchonAufDemStandDerSicherung = "EEPROM war schon auf dem Stand der Sicherung.";
+inline const char* const EepromLeer = "EEPROM ist leer (alle Bytes 0xFF)";
+inline const char* const ListeGleichEeprom = "Liste und EEPROM stimmen überein.";
 
 }  // namespace varnok

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -50,6 +51,9 @@ protected:
         ASSERT_TRUE(ordner.isValid());
         // No device node opens unless a test says so.
         system.sonst["open"] = -ENOENT;
+        // The backups of every write land in the test's folder, never in a home.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(ordner.path()));
+        qunsetenv("VARNOK_SICHERUNGEN");
     }
 
     // Standard output on a full disk: nothing written takes.
@@ -70,7 +74,8 @@ protected:
                              dateien,
                              [this] { return std::make_unique<TextQuelle>(eingabe); },
                              &zugang,
-                             pfad("varnok-eeprom.bin")};
+                             pfad("varnok-eeprom.bin"),
+                             [this] { return jetzt = jetzt.addSecs(1); }};
         argumente.prepend(QStringLiteral("varnok-cli"));
         const int code = varnokCli(argumente, umgebung);
         return {code, aus.str(), fehler.str()};
@@ -107,6 +112,7 @@ protected:
     std::string eingabe;  // standard input
     bool ausgabeVoll = false;  // standard output fails, as on a full disk
     KunstUhr uhr;
+    QDateTime jetzt{QDate(2026, 3, 1), QTime(12, 0)};  // the backups' clock: a second on for each
     FakeSystem system;
     EmulierterUsb usb;
     Hardwarezugang zugang{system, usb};

@@ -47,6 +47,21 @@ protected:
         std::snprintf(text, sizeof text, "%02X", wert);
         return text;
     }
+
+    // One sequential read of the whole device holding `inhalt`.
+    static std::vector<std::string> ganzesGeraetGelesen(const QByteArray& inhalt)
+    {
+        std::vector<std::string> folge{"Start", "Address write: 50", "ACK", "Data write: 00", "ACK", "Data write: 00",
+                                       "ACK", "Start repeat", "Address read: 50", "ACK"};
+        for (int n = 0; n < 32768; ++n) {
+            folge.push_back("Data read: " + hex(static_cast<unsigned char>(inhalt[n])));
+            // The last byte gets no acknowledge of its own: the clock the
+            // decoder sees there is the one inside the stop condition.
+            folge.push_back("ACK");
+        }
+        folge.push_back("Stop");
+        return folge;
+    }
 };
 
 TEST_F(SpurDekodiert, TransferIsOneAcknowledgedWriteTransactionPerByte)
@@ -55,7 +70,9 @@ TEST_F(SpurDekodiert, TransferIsOneAcknowledgedWriteTransactionPerByte)
     const auto lauf = cli({"--device", sim(), "--trace", pfad("schreiben.vcd"), "write", pfad("liste.csv")});
     ASSERT_EQ(lauf.code, 0) << lauf.fehler;
 
-    std::vector<std::string> soll;
+    // First the read that keeps what the write replaces (an erased device),
+    // then the transfer exactly as before.
+    std::vector<std::string> soll = ganzesGeraetGelesen(QByteArray(32768, '\xff'));
     const QByteArray bild = lies(pfad("eeprom.bin"));
     for (int a = 0; a <= 52; ++a) {
         for (const std::string& teil :
@@ -64,7 +81,9 @@ TEST_F(SpurDekodiert, TransferIsOneAcknowledgedWriteTransactionPerByte)
               "Data write: " + hex(static_cast<unsigned char>(bild[a])), std::string("ACK"), std::string("Stop")})
             soll.push_back(teil);
     }
-    EXPECT_EQ(dekodiere(pfad("schreiben.vcd")), soll);
+    const auto ist = dekodiere(pfad("schreiben.vcd"));
+    ASSERT_EQ(ist.size(), soll.size());
+    EXPECT_TRUE(ist == soll);
 }
 
 TEST_F(SpurDekodiert, EveryClockPutsTheSameBytesOnTheWire)
@@ -92,15 +111,7 @@ TEST_F(SpurDekodiert, ReadBackIsOneSequentialReadOfTheWholeDevice)
     const auto lauf = cli({"--device", sim(), "--trace", pfad("lesen.vcd"), "dump", "-o", pfad("abbild.bin")});
     ASSERT_EQ(lauf.code, 0) << lauf.fehler;
 
-    std::vector<std::string> soll{"Start", "Address write: 50", "ACK", "Data write: 00", "ACK", "Data write: 00",
-                                  "ACK", "Start repeat", "Address read: 50", "ACK"};
-    for (int n = 0; n < 32768; ++n) {
-        soll.push_back("Data read: " + hex(static_cast<unsigned char>(muster[n])));
-        // The last byte gets no acknowledge of its own: the clock the
-        // decoder sees there is the one inside the stop condition.
-        soll.push_back("ACK");
-    }
-    soll.push_back("Stop");
+    const auto soll = ganzesGeraetGelesen(muster);
     const auto ist = dekodiere(pfad("lesen.vcd"));
     ASSERT_EQ(ist.size(), soll.size());
     EXPECT_TRUE(ist == soll);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -241,6 +242,7 @@ public:
     explicit Umgebung(Bus bus = Bus::Simulator, const QByteArray& eepromVorher = QByteArray(),
                       const QString& geraeteFehler = QString())
     {
+        legeSicherungenInsOrdner();
         if (!eepromVorher.isNull())
             schreibe(QStringLiteral("eeprom.bin"), eepromVorher);
         if (bus == Bus::Simulator)
@@ -259,6 +261,7 @@ public:
     // be read (`argumente` after the program's name).
     explicit Umgebung(const QStringList& argumente)
     {
+        legeSicherungenInsOrdner();
         einstellungen = std::make_unique<QSettings>(ordner.filePath(QStringLiteral("varnok.conf")), QSettings::IniFormat);
         Fensterstart start;
         if (!start.starte(QStringList{QStringLiteral("varnok")} + argumente,
@@ -268,10 +271,18 @@ public:
         richteEin(std::move(start.fenster));
     }
 
+    // The backups of every write land in the test's folder, never in a home.
+    void legeSicherungenInsOrdner() const
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(ordner.path()));
+        qunsetenv("VARNOK_SICHERUNGEN");
+    }
+
     // The About box is made after the main window, as the program entry does it.
     void richteEin(std::unique_ptr<TFrmMain> f)
     {
         fenster = std::move(f);
+        fenster->setzeSicherungsuhr([this] { return jetzt = jetzt.addSecs(1); });
         about = std::make_unique<TAboutBox>();
         fenster->setzeAboutBox(about.get());
         antworter.beobachteStatus([f = fenster.get()] { return f->statusText(); });
@@ -296,6 +307,11 @@ public:
 
     QString pfad(const QString& name) const { return ordner.filePath(name); }
     QString simPfad() const { return pfad(QStringLiteral("eeprom.bin")); }
+    QString sicherungsOrdner() const { return pfad(QStringLiteral("varnok/sicherungen")); }
+    QStringList sicherungen() const
+    {
+        return QDir(sicherungsOrdner()).entryList({QStringLiteral("*.sicherung")}, QDir::Files, QDir::Name);
+    }
 
     void schreibe(const QString& name, const QByteArray& inhalt) const
     {
@@ -346,6 +362,7 @@ public:
     }
 
     QTemporaryDir ordner;
+    QDateTime jetzt{QDate(2026, 3, 1), QTime(12, 0)};  // the backups' clock: a second on for each
     FehlerDateischicht dateien;
     std::unique_ptr<varnok::Geraet> geraet;
     std::unique_ptr<QSettings> einstellungen;
@@ -366,6 +383,9 @@ inline QByteArray relaisDatei(int n)
                   QByteArray::number(i) + "\r\n";
     return inhalt;
 }
+
+// The end of a read-back of an erased device.
+inline const QString AusgelesenLeer = QStringLiteral("EEPROM ausgelesen – EEPROM ist leer (alle Bytes 0xFF)");
 
 // Freshly after the start-up step, the two commands that need a list are off.
 inline const QString FreigabenStart =

@@ -158,14 +158,14 @@ void TestHauptfensterAdapter::wahlOeffnetAnStelleDesBenutzten()
 
     // The bus commands now go to the simulator.
     f.LeseDateiausEEPROM->trigger();
-    QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
+    QCOMPARE(f.statusText(), AusgelesenLeer);
     QCOMPARE(u->lies(QStringLiteral("eeprom.bin")).size(), varnok::EepromGroesse);
 
     eintrag(QStringLiteral("ch341:1-7"))->trigger();
     QVERIFY(board->belegtVon);
     QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(3)));
     f.SchnellUebertragen->trigger();
-    QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben und geprüft!"));
+    QVERIFY2(f.statusText().startsWith(QStringLiteral("EEPROM beschrieben und geprüft! (")), qPrintable(f.statusText()));
     QCOMPARE(board->speicher()[0], static_cast<std::uint8_t>('D'));
 }
 
@@ -189,7 +189,7 @@ void TestHauptfensterAdapter::fehlschlagendeWahlBehaeltDenBenutzten()
     QVERIFY(eintrag(QStringLiteral("ch341:1-7"))->isChecked());
     QVERIFY(!einstellungen->contains(QStringLiteral("Adapter/Geraet")));
     u->fenster->LeseDateiausEEPROM->trigger();
-    QCOMPARE(u->fenster->statusText(), QStringLiteral("EEPROM ausgelesen"));
+    QCOMPARE(u->fenster->statusText(), AusgelesenLeer);
 }
 
 void TestHauptfensterAdapter::fehlschlagendeWahlOeffnetDenBenutztenWieErWar()
@@ -207,7 +207,7 @@ void TestHauptfensterAdapter::fehlschlagendeWahlOeffnetDenBenutztenWieErWar()
     const auto lesen = [&] {
         const std::int64_t anfang = uhr.nanos();
         f.LeseDateiausEEPROM->trigger();
-        return f.statusText() == QStringLiteral("EEPROM ausgelesen") ? uhr.nanos() - anfang : -1;
+        return f.statusText() == AusgelesenLeer ? uhr.nanos() - anfang : -1;
     };
     const std::int64_t vorher = lesen();
     QVERIFY(vorher > 0);
@@ -251,7 +251,7 @@ void TestHauptfensterAdapter::wiedereingestecktDurchWahlDesBenutzten()
     QCOMPARE(einstellungen->value(QStringLiteral("Adapter/Geraet")).toString(), QStringLiteral("ch341:1-7"));
     QCOMPARE(usb.offen, 1);
     f.LeseDateiausEEPROM->trigger();
-    QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
+    QCOMPARE(f.statusText(), AusgelesenLeer);
 }
 
 void TestHauptfensterAdapter::startfehlerNenntDasMenue()
@@ -379,7 +379,7 @@ void TestHauptfensterAdapter::gesperrtWaehrendEinesBefehls()
                             f.AdapterWaehlen(sim());  // as if it came in all the same
                         });
     f.LeseDateiausEEPROM->trigger();
-    QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
+    QCOMPARE(f.statusText(), AusgelesenLeer);
     QVERIFY(gesperrt);
     QVERIFY(f.MN_Adapter->isEnabled());
     QVERIFY2(board->belegtVon, "no other adapter was chosen under the command");

@@ -198,7 +198,7 @@ void TestHauptfensterDialoge::fokusNachBefehlAusDemMenue()
     f.menuBar()->setFocus(Qt::ShortcutFocusReason);
     QCOMPARE(QApplication::focusWidget(), f.menuBar());
     f.LeseDateiausEEPROM->trigger();
-    QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
+    QCOMPARE(f.statusText(), AusgelesenLeer);
     QCOMPARE(QApplication::focusWidget(), f.BT_OK);
 }
 

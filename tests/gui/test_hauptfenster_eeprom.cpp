@@ -83,7 +83,11 @@ void TestHauptfensterEeprom::uebertragen()
     const QStringList liste = u->liste();
     const QByteArray bild = u->bild();
 
+    // First the read that keeps what the transfer replaces, its own step;
+    // then the Part's texts.
     QStringList erwartet;
+    for (int a = 0; a < varnok::EepromGroesse; a += 100)
+        erwartet << QStringLiteral("Sichere EEPROM-Inhalt %1").arg(a);
     for (const QString& stand : zaehlstaende)
         erwartet << QStringLiteral("Schreibe Daten in das EEPROM ") + stand;
     erwartet << QStringLiteral("EEPROM beschrieben!");
@@ -146,7 +150,7 @@ void TestHauptfensterEeprom::auslesen()
     TFrmMain& f = *u->fenster;
     f.LeseDateiausEEPROM->trigger();
 
-    QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
+    QCOMPARE(f.statusText(), speicher == geraet(QByteArray()) ? AusgelesenLeer : QStringLiteral("EEPROM ausgelesen"));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Lese Daten aus EEPROM")));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Lese Daten aus EEPROM 32700")));
     QVERIFY(u->antworter.sanduhrGesehen);
@@ -210,8 +214,9 @@ void TestHauptfensterEeprom::schnellUebertragen()
     QVERIFY(staende.size() > 4);
     QVERIFY(std::is_sorted(staende.begin(), staende.end()));
     QCOMPARE(staende.constLast(), f.PBar->maximum());
-    QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben und geprüft!"));
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben und geprüft! (3 von 512 Seiten geändert)"));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Lese Daten aus EEPROM 0")));
+    QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Sichere EEPROM-Inhalt 32700")));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Schreibe Seite 3 von 3 in das EEPROM")));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Prüfe EEPROM 100")));
     QVERIFY(f.PBar->isHidden());
@@ -225,10 +230,11 @@ void TestHauptfensterEeprom::schnellUebertragen()
     // Again: the device holds the list already, so no page is written.
     u->antworter.statusVerlauf = QStringList{f.statusText()};
     f.SchnellUebertragen->trigger();
-    QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben und geprüft!"));
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM war schon auf dem Stand der Liste."));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Lese Daten aus EEPROM 0")));
     for (const QString& status : std::as_const(u->antworter.statusVerlauf))
-        QVERIFY2(!status.startsWith(QStringLiteral("Schreibe")), qPrintable(status));
+        QVERIFY2(!status.startsWith(QStringLiteral("Schreibe")) && !status.startsWith(QStringLiteral("Sichere")),
+                 qPrintable(status));
     QCOMPARE(u->lies(QStringLiteral("eeprom.bin")), speicher);
 }
 

@@ -87,15 +87,17 @@ void TestHauptfensterStart::menue()
     for (QAction* a : f.MN_Datei->actions())
         punkte << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(punkte, (QStringList{"Auswahl der zu übertragenden Datei", "Schreibe Datei in das EEPROM",
-                                  "Schnell übertragen und prüfen", "-", "Auslesen EEPROM", "Datei speichern als", "-",
-                                  "E&xit"}));
+                                  "Schnell übertragen und prüfen", "-", "Auslesen EEPROM", "Datei speichern als",
+                                  "Mit EEPROM vergleichen", "Früheren EEPROM-Inhalt zurückschreiben…", "-", "E&xit"}));
     const QList<QAction*> eintraege = f.MN_Datei->actions();
     QCOMPARE(eintraege.at(0), f.LeseDateiDir);
     QCOMPARE(eintraege.at(1), f.SchreibeDateiinEEPROM);
     QCOMPARE(eintraege.at(2), f.SchnellUebertragen);
     QCOMPARE(eintraege.at(4), f.LeseDateiausEEPROM);
     QCOMPARE(eintraege.at(5), f.Dateispeichernals);
-    QCOMPARE(eintraege.at(7), f.Exit1);
+    QCOMPARE(eintraege.at(6), f.MitEepromVergleichen);
+    QCOMPARE(eintraege.at(7), f.FruehererInhalt);
+    QCOMPARE(eintraege.at(9), f.Exit1);
 }
 
 void TestHauptfensterStart::fortschrittUndStatusUnten()

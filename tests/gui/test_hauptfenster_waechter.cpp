@@ -104,7 +104,7 @@ void TestHauptfensterWaechter::pruefeEnde(Befehl befehl)
     }
     case Auslesen:
         // The device was erased: 1,261 entries of 0xFF.
-        QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
+        QCOMPARE(f.statusText(), AusgelesenLeer);
         QCOMPARE(f.LB->count(), 1261);
         QCOMPARE(u->freigaben(), FreigabenGeladen);
         break;

@@ -1,0 +1,74 @@
+// The commands of varnok-cli for the backups: backups, restore.
+#include <ostream>
+
+#include "cli_befehle.h"
+#include "cli_fortschritt.h"
+#include "cli_lauf.h"
+#include "eeprom/statustexte.h"
+#include "image/ansi.h"
+#include "sicherungen/gesichertesschreiben.h"
+#include "sicherungen/sicherungsfehler.h"
+
+namespace {
+
+std::string inhaltText(const varnok::Inhaltsangabe& inhalt)
+{
+    if (inhalt.leer)
+        return varnok::EepromLeer;
+    std::string text = inhalt.eintraege == 1 ? "1 Eintrag" : std::to_string(inhalt.eintraege) + " Einträge";
+    if (!inhalt.ersteEintraege.empty())
+        text += ", erster \"" + varnok::ansiZuText(inhalt.ersteEintraege.front()).toStdString() + "\"";
+    return text;
+}
+
+}  // namespace
+
+int befehlBackups(Kommandolauf& lauf, const QString&)
+{
+    const auto ablage = varnok::Sicherungsablage::standard(lauf.umgebung().jetzt);
+    const auto angaben = ablage.liste();
+    if (angaben.empty())
+        lauf.aus() << "Keine Sicherungen in " << ablage.ordner().toStdString() << "\n";
+    for (const auto& angabe : angaben) {
+        lauf.aus() << angabe.name.toStdString() << "  ";
+        if (!angabe.fehler.empty())
+            lauf.aus() << "nicht lesbar: " << angabe.fehler << "\n";
+        else
+            lauf.aus() << angabe.zeit.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")).toStdString() << "  "
+                       << (angabe.geraet.empty() ? "?" : angabe.geraet) << "  " << inhaltText(angabe.inhalt) << "\n";
+    }
+    return 0;
+}
+
+int befehlRestore(Kommandolauf& lauf, const QString& sicherung)
+{
+    auto ablage = varnok::Sicherungsablage::standard(lauf.umgebung().jetzt);
+    QString name = sicherung;
+    if (name.isEmpty()) {
+        const auto angaben = ablage.liste();
+        if (angaben.empty())
+            return lauf.meldeFehler("Keine Sicherungen in " + ablage.ordner().toStdString());
+        name = angaben.front().pfad;
+    }
+    varnok::Sicherungskopie kopie;
+    try {
+        kopie = ablage.lies(name);
+    } catch (const varnok::SicherungsFehler& e) {
+        return lauf.meldeFehler(e.what());
+    }
+    auto* eeprom = lauf.geraet();
+    if (!eeprom)
+        return lauf.fehlschlag();
+    varnok::SchnellErgebnis ergebnis;
+    try {
+        TerminalFortschritt fortschritt(lauf.umgebung().fehler, lauf.umgebung().fehlerIstTerminal);
+        varnok::Sicherungsauftrag auftrag{ablage, lauf.geraeteText(), {}};
+        ergebnis = varnok::stelleWiederHer(*eeprom, kopie, fortschritt, auftrag);
+    } catch (const std::exception& e) {
+        return lauf.meldeFehler(e.what());
+    }
+    if (!lauf.spurGeschrieben())
+        return lauf.fehlschlag();
+    lauf.aus() << varnok::schnellErgebnisText(ergebnis, varnok::SchonAufDemStandDerSicherung) << "\n";
+    return 0;
+}
