@@ -335,7 +335,7 @@ int Befehlszeile::adapter()
     for (const auto& fund : ergebnis.funde)
         breite = std::max(breite, fund.geraet.size());
     if (!ergebnis.hatHardware())
-        u_.aus << "Keine Adapter gefunden.\n";
+        u_.aus << varnok::KeineHardware << ".\n";
     for (const auto& fund : ergebnis.funde) {
         u_.aus << fund.geraet << std::string(breite + 2 - fund.geraet.size(), ' ') << fund.beschreibung;
         if (!fund.nutzbar)

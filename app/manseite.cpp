@@ -5,8 +5,10 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "adapter/geraetearten.h"
+#include "geraetewahl.h"
 
 namespace {
 
@@ -53,6 +55,13 @@ int main(int argc, char* argv[])
         return 1;
     }
     text.replace(stelle, marke.size(), geraeteartenListe());
+    // The texts --help gives for --trace and --takt, where the page asks for them.
+    for (const auto& [platz, hilfe] : {std::pair{std::string("@SPUR@"), Geraetewahl::spurHilfe()},
+                                       std::pair{std::string("@TAKT@"), Geraetewahl::taktHilfe()}}) {
+        const auto ort = text.find(platz);
+        if (ort != std::string::npos)
+            text.replace(ort, platz.size(), roff(hilfe.toStdString()));
+    }
     std::ofstream ausgabe(argv[2], std::ios::binary | std::ios::trunc);
     ausgabe << text;
     ausgabe.close();
