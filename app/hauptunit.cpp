@@ -297,12 +297,25 @@ void TFrmMain::closeEvent(QCloseEvent* ereignis)
     ereignis->accept();
 }
 
-// The note goes in the title: the status line keeps the command's progress.
+// The note goes in the title, which a window list shows whole, and in short
+// where it can't be missed: on the progress bar of a bus command, whose count
+// the status line keeps showing; else on the status line, which then has no
+// count to lose.
 void TFrmMain::merkeSchliessen(bool danach)
 {
+    static const QString kurz = QStringLiteral("Wird danach beendet (Esc: doch nicht)");
     schliessenDanach_ = danach;
     schliessenZurueck_->setEnabled(danach);
     setWindowTitle(danach ? Titel + QStringLiteral(" – ") + beendenHinweis() : Titel);
+    if (PBar->isVisible()) {
+        PBar->setFormat(kurz);
+        PBar->setTextVisible(danach);
+    } else if (danach) {
+        statusVorSchliessen_ = statusText();
+        setzeStatus(kurz);
+    } else if (statusText() == kurz) {
+        setzeStatus(statusVorSchliessen_);
+    }
 }
 
 void TFrmMain::nimmSchliessenZurueck()

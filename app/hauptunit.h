@@ -140,6 +140,7 @@ private:
     bool gestartet_ = false;
     bool schliessenDanach_ = false;
     QShortcut* schliessenZurueck_ = nullptr;
+    QString statusVorSchliessen_;  // what the note on the status line stands in for
     Befehl befehl_ = Befehl::Keiner;
     std::vector<std::pair<QString, QString>> aufgeschoben_;  // title and text of each box
 };

@@ -1,4 +1,6 @@
 # bash completion for varnok-cli                          -*- shell-script -*-
+# COMPREPLY=($(compgen ...)) and compgen -W '$(...)' are bash-completion's own idiom.
+# shellcheck disable=SC2207,SC2016
 
 _varnok_cli()
 {

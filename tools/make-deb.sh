@@ -18,7 +18,7 @@ fi
 quelle=build-deb/varnok-$projekt
 rm -rf build-deb
 mkdir -p "$quelle"
-tar -cf - --exclude=./.git --exclude='./build*' --exclude=./dist . | tar -xf - -C "$quelle"
+tar -cf - --exclude=./.git --exclude='./build*' --exclude='./obj-*' --exclude=./dist . | tar -xf - -C "$quelle"
 (cd "$quelle" && dpkg-buildpackage -us -uc -b)
 
 mkdir -p dist

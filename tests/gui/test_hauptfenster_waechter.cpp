@@ -188,26 +188,36 @@ void TestHauptfensterWaechter::schliessenWartet()
     bool nochDa = false;
     QString titelMitHinweis;
     QString titelZurueck;
+    // The short note in the window: on the progress bar, else on the status line.
+    const auto notiz = [&f] {
+        return f.PBar->isVisible() && f.PBar->isTextVisible() ? f.PBar->text() : f.statusText();
+    };
+    QString notizMitHinweis;
+    QString notizZurueck;
     qsizetype ab = 0;
     fuehreAus(Befehl(befehl), [&] {
         angenommen = f.close();
         nochDa = f.isVisible();
         titelMitHinweis = f.windowTitle();
+        notizMitHinweis = notiz();
         ab = u->antworter.statusVerlauf.size();
         if (zurueck)
             QTest::keyClick(&f, Qt::Key_Escape);
         titelZurueck = f.windowTitle();
+        notizZurueck = notiz();
     });
     QVERIFY2(!angenommen && nochDa, "the window closed in the middle of the command");
     pruefeEnde(Befehl(befehl));
     // The request shows in the title, and the progress goes on showing.
     QCOMPARE(titelMitHinweis, titel + QStringLiteral(" – ") + hinweis + QStringLiteral(" (Esc: doch nicht)"));
+    QCOMPARE(notizMitHinweis, QStringLiteral("Wird danach beendet (Esc: doch nicht)"));
     const QStringList danach = u->antworter.statusVerlauf.mid(ab);
     if (!fortschritt.isEmpty())
         QVERIFY2(std::any_of(danach.begin(), danach.end(), [&](const QString& s) { return s.startsWith(fortschritt); }),
                  qPrintable(danach.join(QStringLiteral(" | "))));
     if (zurueck) {
         QCOMPARE(titelZurueck, titel);
+        QVERIFY2(!notizZurueck.contains(QStringLiteral("beendet")), qPrintable(notizZurueck));
         QCoreApplication::processEvents();
         QVERIFY(f.isVisible());
     } else {

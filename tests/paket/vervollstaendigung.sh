@@ -40,6 +40,7 @@ while IFS='|' read -r soll woerter; do
     # shellcheck disable=SC2086  # the words are split on purpose
     ist=$(angebote $woerter)
     if [ "$ist" != "$soll" ]; then
+        # shellcheck disable=SC1111  # German quotes, meant
         echo "varnok-cli ${woerter#varnok-cli }: erwartet „$soll“, bekommen „$ist“"
         fehler=1
     fi
