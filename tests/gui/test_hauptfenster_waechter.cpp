@@ -104,7 +104,7 @@ void TestHauptfensterWaechter::pruefeEnde(Befehl befehl)
         break;
     }
     case Auslesen:
-        // The device was erased: 1,261 entries of 0xFF.
+        // The device was erased: 1,260 entries of 0xFF, and a last one that runs into the image's "#".
         QCOMPARE(f.statusText(), QStringLiteral("EEPROM ausgelesen"));
         QCOMPARE(f.LB->count(), 1261);
         QCOMPARE(u->freigaben(), FreigabenGeladen);
