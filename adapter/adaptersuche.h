@@ -30,6 +30,9 @@ struct Suchergebnis {
     bool hatHardware() const;
 };
 
+// Said where hatHardware() is false: the simulator is still offered.
+inline constexpr const char* KeineHardware = "Keine Adapter-Hardware gefunden";
+
 // Every adapter the kinds of the table can find, real hardware first. Opens
 // nothing for writing.
 Suchergebnis findeAdapter(Suche& suche);

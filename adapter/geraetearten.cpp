@@ -24,7 +24,7 @@ namespace {
     const auto& arten = geraetearten();
     for (std::size_t i = 0; i < arten.size(); ++i)
         moeglich += std::string(i == 0 ? "" : i + 1 == arten.size() ? " und " : ", ") + arten[i].form;
-    throw GeraeteFehler("Gerät \"" + text + "\" nicht verstanden: " + grund + ". Möglich sind " + moeglich + ".");
+    throw GeraeteFehler("Gerät „" + text + "“ nicht verstanden: " + grund + ". Möglich sind " + moeglich + ".");
 }
 
 void pruefeIoport(const std::string& text, const std::string& rest)
@@ -71,7 +71,7 @@ void pruefeCh341(const std::string& text, const std::string& rest)
     int bus = 0;
     int adresse = 0;
     if (!rest.empty() && !liesCh341Stelle(rest, bus, adresse))
-        unbekannt(text, "nach \"ch341:\" folgen Bus und Gerätenummer, wie lsusb sie zeigt, etwa ch341:1-7");
+        unbekannt(text, "nach „ch341:“ folgen Bus und Gerätenummer, wie lsusb sie zeigt, etwa ch341:1-7");
 }
 
 Anschluss oeffneCh341(const Oeffnung& o)
@@ -118,7 +118,7 @@ Geraeteangabe Geraeteangabe::lies(const std::string& text)
         const bool hatRest = doppelpunkt != std::string::npos;
         angabe.rest = hatRest ? text.substr(doppelpunkt + 1) : std::string();
         if (art.rest == Geraeteart::Rest::Keiner && hatRest)
-            unbekannt(text, std::string("nach \"") + art.name + "\" folgt nichts");
+            unbekannt(text, std::string("nach „") + art.name + "“ folgt nichts");
         if (art.rest == Geraeteart::Rest::Noetig && angabe.rest.empty())
             unbekannt(text, art.name == std::string("ioport") ? "die Portadresse fehlt" : "der Pfad fehlt");
         if (art.pruefeRest)
@@ -166,7 +166,7 @@ std::uint16_t portadresse(const std::string& text, const std::string& zahl)
     const unsigned long wert = std::strtoul(zahl.c_str(), &ende, 0);
     // The status register sits at base + 1, so the base must leave room for it.
     if (errno != 0 || *ende != '\0' || zahl[0] == '-' || zahl[0] == '+' || wert > 0xFFFE)
-        unbekannt(text, "\"" + zahl + "\" ist keine Portadresse von 0 bis 0xFFFE");
+        unbekannt(text, "„" + zahl + "“ ist keine Portadresse von 0 bis 0xFFFE");
     return static_cast<std::uint16_t>(wert);
 }
 

@@ -1,6 +1,7 @@
 #include "adapterwahl.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "adapter/geraetefehler.h"
 #include "adapter/i2cdevmaster.h"
@@ -11,11 +12,40 @@ namespace {
 const QString Schluessel = QStringLiteral("Adapter/Geraet");
 const QString I2cNameSchluessel = QStringLiteral("Adapter/I2cName");
 
-// The window has no --device; its menu is the way to another device.
+const QString ImMenue = QStringLiteral("im Menü „Adapter“ einen anderen wählen");
+
+// The window has no --device; its menu is the way to another device, and
+// every failure to open one ends saying so.
 QString imFenster(QString fehler)
 {
-    return fehler.replace(QString::fromUtf8(varnok::AnderesGeraetNennen),
-                          QStringLiteral("im Menü „Adapter“ einen anderen wählen"));
+    if (fehler.isEmpty())
+        return fehler;
+    fehler.replace(QString::fromUtf8(varnok::AnderesGeraetNennen), ImMenue);
+    if (fehler.contains(QStringLiteral("Menü „Adapter“")))
+        return fehler;
+    return fehler + QStringLiteral("\n\nIm Menü „Adapter“ einen anderen wählen, oder diesen noch einmal, sobald "
+                                   "die Ursache behoben ist. Listen lassen sich bis dahin laden und speichern.");
+}
+
+// What the kind of `text` is, as short as a finder says it; "" for a text
+// that does not parse.
+std::string kurzbeschreibung(const std::string& text)
+{
+    try {
+        const std::string ganz = varnok::Geraeteangabe::lies(text).art->beschreibung;
+        return ganz.substr(0, ganz.find_first_of(",;"));
+    } catch (const varnok::GeraeteFehler&) {
+        return {};
+    }
+}
+
+bool brauchtNichtsAusserhalb(const std::string& text)
+{
+    try {
+        return !varnok::Geraeteangabe::lies(text).art->echteHardware;
+    } catch (const varnok::GeraeteFehler&) {
+        return false;
+    }
 }
 
 // Runs `schritt`; the message of what it threw, or "".
@@ -94,6 +124,56 @@ void Adapterwahl::uebernimm(Geraetewahl::Ergebnis start)
     geraet_ = std::move(start.geraet);
     text_ = start.text;
     fehler_ = imFenster(start.fehler);
+    if (geraet_)
+        merkeFuerDieSitzung(text_);
+}
+
+void Adapterwahl::merkeFuerDieSitzung(const std::string& text)
+{
+    if (brauchtNichtsAusserhalb(text) && std::find(sitzung_.begin(), sitzung_.end(), text) == sitzung_.end())
+        sitzung_.push_back(text);
+}
+
+Adapterwahl::Menue Adapterwahl::menue()
+{
+    auto ergebnis = suche();
+    if (!ergebnis.hatHardware())
+        ergebnis.hinweise.insert(ergebnis.hinweise.begin(), varnok::KeineHardware);
+    std::vector<varnok::Fund>& funde = ergebnis.funde;
+    const auto gefunden = [&funde](const std::string& text) {
+        return std::any_of(funde.begin(), funde.end(), [&](const varnok::Fund& f) { return f.geraet == text; });
+    };
+    // A device given with --device that no search finds (ioport:, none), or a board gone.
+    if (!text_.empty() && !gefunden(text_))
+        funde.insert(funde.begin(), {text_, kurzbeschreibung(text_), true, {}});
+    std::vector<std::string> dazu = sitzung_;
+    dazu.push_back(gemerkt());
+    for (const auto& text : dazu)
+        if (brauchtNichtsAusserhalb(text) && !gefunden(text))
+            funde.push_back({text, kurzbeschreibung(text), true, {}});
+
+    Menue menue;
+    menue.eintraege.push_back({{}, QStringLiteral("Kein Adapter (nur Listen bearbeiten)"), !geraet_, true, {}});
+    for (const auto& fund : funde) {
+        Eintrag eintrag{fund.geraet, QString::fromStdString(fund.geraet), false, true,
+                        QString::fromStdString(fund.abhilfe)};
+        if (!fund.beschreibung.empty())
+            eintrag.text += QStringLiteral(" – ") + QString::fromStdString(fund.beschreibung);
+        // A text that does not parse can't be chosen again.
+        eintrag.waehlbar = !fund.beschreibung.empty();
+        const bool fehlgeschlagen = !geraet_ && fund.geraet == text_;
+        eintrag.inBenutzung = geraet_ && fund.geraet == text_;
+        if (fehlgeschlagen) {
+            // Chosen again once the cause is fixed.
+            eintrag.text += QStringLiteral(" (nicht geöffnet)");
+            eintrag.tipp = fehler_;
+        } else if (!fund.nutzbar) {
+            eintrag.text += QStringLiteral(" (nicht nutzbar)");
+        }
+        menue.eintraege.push_back(eintrag);
+    }
+    menue.hinweise = ergebnis.hinweise;
+    return menue;
 }
 
 varnok::Suchergebnis Adapterwahl::suche()
@@ -131,6 +211,15 @@ Adapterwahl::Wahl Adapterwahl::waehle(const std::string& text)
     uebernimm(std::move(neu));
     // Else the trace ends here.
     return {geoeffnet, absaetze(grund, spur ? fehlerVon([&spur] { spur->schliesse(); }) : QString())};
+}
+
+QString Adapterwahl::gibFrei()
+{
+    const QString spurFehler = schliesseSpur();
+    geraet_.reset();
+    text_.clear();
+    fehler_ = QStringLiteral("Kein Adapter gewählt. Bitte im Menü „Adapter“ einen wählen.");
+    return spurFehler;
 }
 
 QString Adapterwahl::spurDatei() const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geraetewahl.h"
 
@@ -28,6 +29,23 @@ public:
     // The adapters there now, the simulator with the file above among them.
     varnok::Suchergebnis suche();
 
+    // One entry of the window's Adapter menu.
+    struct Eintrag {
+        std::string geraet;  // what choosing it opens; "" for no adapter at all
+        QString text;
+        bool inBenutzung = false;
+        bool waehlbar = true;
+        QString tipp;  // why it can't be used or did not open, and the fix
+    };
+    struct Menue {
+        std::vector<Eintrag> eintraege;
+        std::vector<std::string> hinweise;
+    };
+    // No adapter, what the search finds, the device in use or tried where it
+    // finds none, and the devices of this session and the remembered one
+    // that need nothing outside the program (a simulator's file).
+    Menue menue();
+
     // Opens `text` instead of the device in use and remembers it; the device
     // in use itself is opened again (a board plugged in again works then).
     // When it can't be opened, the one in use before is opened again as it
@@ -38,6 +56,9 @@ public:
         QString fehler;          // why not, and why the trace could not be written; or ""
     };
     Wahl waehle(const std::string& text);
+    // Lets the device in use go (lists only, until another is chosen); the
+    // choice of the next start stays. Says why the trace could not be written, or "".
+    QString gibFrei();
 
     varnok::Eeprom* eeprom() { return geraet_ ? &geraet_->eeprom() : nullptr; }
     // What is open, or what was tried when nothing is.
@@ -58,6 +79,9 @@ private:
     // Why the remembered kernel I2C adapter is not opened by itself, or "".
     QString gemerkterI2cAdapterAnders() const;
 
+    // Notes `text` when it needs nothing outside the program.
+    void merkeFuerDieSitzung(const std::string& text);
+
     QSettings& einstellungen_;
     varnok::Hardwarezugang zugang_;
     Geraetewahl::UhrFabrik uhr_;
@@ -65,4 +89,5 @@ private:
     std::unique_ptr<varnok::Geraet> geraet_;
     std::string text_;
     QString fehler_;
+    std::vector<std::string> sitzung_;  // opened in this session, always there
 };

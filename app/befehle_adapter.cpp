@@ -1,7 +1,6 @@
 // The Adapter menu of the window: the adapters there, the one in use
 // checked; choosing one opens it in place of the one in use.
 #include <QActionGroup>
-#include <algorithm>
 
 #include "adapterwahl.h"
 #include "befehlslauf.h"
@@ -9,10 +8,10 @@
 
 namespace {
 
-QString menueText(const std::string& geraet, const std::string& beschreibung)
+// An '&' in a path is no shortcut.
+QString menueText(const QString& text)
 {
-    // An '&' in a path is no shortcut.
-    return QString::fromStdString(geraet + " – " + beschreibung).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 }  // namespace
@@ -33,33 +32,24 @@ void TFrmMain::AdapterMenuePopup()
     if (!adapterwahl_)
         return;
     auto* gruppe = new QActionGroup(MN_Adapter);
-    const auto eintrag = [&](const std::string& geraet, const QString& text) {
-        QAction* a = MN_Adapter->addAction(text, this, [this, g = QString::fromStdString(geraet)] { AdapterWaehlen(g); });
+    const auto menue = adapterwahl_->menue();
+    for (const auto& e : menue.eintraege) {
+        const QString geraet = QString::fromStdString(e.geraet);
+        QAction* a = MN_Adapter->addAction(menueText(e.text), this, [this, geraet] { AdapterWaehlen(geraet); });
         a->setCheckable(true);
         a->setActionGroup(gruppe);
-        a->setData(QString::fromStdString(geraet));
-        a->setChecked(adapterwahl_->eeprom() && geraet == adapterwahl_->geraet());
-        return a;
-    };
-
-    const auto ergebnis = adapterwahl_->suche();
-    const bool inBenutzungGefunden =
-        std::any_of(ergebnis.funde.begin(), ergebnis.funde.end(),
-                    [&](const varnok::Fund& f) { return f.geraet == adapterwahl_->geraet(); });
-    // A device given with --device that no search finds (ioport:) is still the one in use.
-    if (adapterwahl_->eeprom() && !inBenutzungGefunden)
-        eintrag(adapterwahl_->geraet(), menueText(adapterwahl_->geraet(), "in Benutzung"));
-    if (!ergebnis.hatHardware())
-        MN_Adapter->addAction(QStringLiteral("Keine Adapter gefunden"))->setEnabled(false);
-    for (const auto& fund : ergebnis.funde) {
-        QAction* a = eintrag(fund.geraet, menueText(fund.geraet, fund.beschreibung) +
-                                              (fund.nutzbar ? QString() : QStringLiteral(" (nicht nutzbar)")));
-        a->setToolTip(QString::fromStdString(fund.abhilfe));
+        a->setData(geraet);
+        a->setChecked(e.inBenutzung);
+        a->setEnabled(e.waehlbar);
+        a->setToolTip(e.tipp);
+        // "No adapter" stands apart from the adapters.
+        if (e.geraet.empty())
+            MN_Adapter->addSeparator();
     }
-    if (!ergebnis.hinweise.empty())
+    if (!menue.hinweise.empty())
         MN_Adapter->addSeparator();
-    for (const auto& hinweis : ergebnis.hinweise)
-        MN_Adapter->addAction(QString::fromStdString(hinweis))->setEnabled(false);
+    for (const auto& hinweis : menue.hinweise)
+        MN_Adapter->addAction(menueText(QString::fromStdString(hinweis)))->setEnabled(false);
 }
 
 void TFrmMain::AdapterWaehlen(const QString& geraet)
@@ -69,13 +59,15 @@ void TFrmMain::AdapterWaehlen(const QString& geraet)
         return;
     Lauf lauf(*this, Befehl::Adapterwahl);
     Sanduhr sanduhr;
-    const auto wahl = adapterwahl_->waehle(geraet.toStdString());
+    const auto wahl = geraet.isEmpty() ? Adapterwahl::Wahl{false, adapterwahl_->gibFrei()}
+                                       : adapterwahl_->waehle(geraet.toStdString());
     eeprom_ = adapterwahl_->eeprom();
     geraeteFehler_ = adapterwahl_->fehler();
     bringeBusInRuhe();
     sanduhr.beende();
     if (wahl.geoeffnet)
         setzeStatus(QStringLiteral("Adapter %1 gewählt").arg(geraet));
+    zeigeAdapterlage();
     if (!wahl.fehler.isEmpty())
         zeigeFehler(wahl.fehler);
 }

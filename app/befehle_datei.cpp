@@ -73,7 +73,7 @@ void TFrmMain::LeseDateiDirClick()
         return;
     Dateiname = gewaehlt;
     listenDatei_ = gewaehlt;
-    setzeStatus(Dateiname);
+    zeigeDateinamen(Dateiname);
     DateiinSG(Dateiname);
 }
 

@@ -19,21 +19,25 @@ QString busfehlerText(const std::exception& e);
 
 // Marks a command as running for as long as it lives, so that no second file
 // or bus command starts from inside its message processing, and no other
-// adapter is chosen under it. A close that came in meanwhile is carried out
-// when it ends. The control that had the focus gets it back if it is still
-// enabled (after a failed transfer, "Übertrage").
+// adapter is chosen under it: both menus are greyed meanwhile. When it ends,
+// the boxes the command asked for are shown over the window as it now is; a
+// close that came in meanwhile is carried out then. The control that had the
+// focus gets it back if it is still enabled (after a failed transfer, "Übertrage").
 class TFrmMain::Lauf
 {
 public:
     Lauf(TFrmMain& fenster, Befehl befehl) : fenster_(fenster), fokus_(Arbeitsfokus::von(fenster))
     {
         fenster_.befehl_ = befehl;
+        fenster_.MN_Datei->setEnabled(false);
         fenster_.MN_Adapter->setEnabled(false);
     }
     ~Lauf()
     {
         fenster_.befehl_ = Befehl::Keiner;
+        fenster_.MN_Datei->setEnabled(true);
         fenster_.MN_Adapter->setEnabled(true);
+        fenster_.zeigeAufgeschobeneMeldungen();
         if (fenster_.schliessenDanach_)
             QMetaObject::invokeMethod(&fenster_, &QWidget::close, Qt::QueuedConnection);
         else if (fokus_ && fokus_->isEnabled() && fokus_->isVisible())
@@ -51,7 +55,6 @@ private:
 // command of `laeufe` runs over the same bytes (the fast transfer reads,
 // writes, then checks) fills the bar once from start to end; each run begins
 // with maximum().
-// Once the user asked to close, the status line keeps saying so.
 class TFrmMain::Fortschrittsanzeige final : public varnok::Fortschritt
 {
 public:
@@ -63,11 +66,7 @@ public:
         laenge_ = n + 1;
         fenster_.PBar->setMaximum(laeufe_ * laenge_ - 1);
     }
-    void status(const std::string& text) override
-    {
-        if (!fenster_.schliessenDanach_)
-            fenster_.setzeStatus(QString::fromStdString(text));
-    }
+    void status(const std::string& text) override { fenster_.setzeStatus(QString::fromStdString(text)); }
     void position(int n) override { fenster_.PBar->setValue(std::max(lauf_, 0) * laenge_ + n); }
     void verarbeiteNachrichten() override { fenster_.verarbeiteNachrichten(); }
 

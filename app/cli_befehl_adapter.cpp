@@ -16,7 +16,7 @@ int befehlAdapter(Kommandolauf& lauf, const QString&)
         breite = std::max(breite, fund.geraet.size());
     auto& aus = lauf.aus();
     if (!ergebnis.hatHardware())
-        aus << "Keine Adapter gefunden.\n";
+        aus << varnok::KeineHardware << ".\n";
     for (const auto& fund : ergebnis.funde) {
         aus << fund.geraet << std::string(breite + 2 - fund.geraet.size(), ' ') << fund.beschreibung;
         if (!fund.nutzbar)

@@ -61,7 +61,10 @@ int befehlVerify(Kommandolauf& lauf, const QString& liste)
     } catch (const std::exception& e) {
         return lauf.meldeFehler(e.what());
     }
-    return lauf.spurGeschrieben() ? 0 : lauf.fehlschlag();
+    if (!lauf.spurGeschrieben())
+        return lauf.fehlschlag();
+    lauf.aus() << "EEPROM stimmt mit der Liste überein.\n";
+    return 0;
 }
 
 // Exit status as diff and cmp give it: 0 the same, 1 different, 2 trouble.

@@ -22,7 +22,7 @@ const std::vector<Kommando>& kommandos()
          true, O::Freiwillig, 1, befehlRead},
         {"dump", "dump -o ABBILD", "EEPROM auslesen und die 32768 Bytes roh speichern", A::Keins, true, O::Noetig, 1,
          befehlDump},
-        {"verify", "verify LISTE", "EEPROM mit der Liste vergleichen; die erste Abweichung nennen", A::Liste, true,
+        {"verify", "verify LISTE", "EEPROM mit der Liste vergleichen; „EEPROM stimmt mit der Liste überein.“ oder die erste Abweichung", A::Liste, true,
          O::Keine, 1, befehlVerify},
         {"diff", "diff LISTE", "EEPROM und Liste Eintrag für Eintrag vergleichen\n(Status 0 gleich, 1 verschieden, 2 Fehler)",
          A::Liste, true, O::Keine, 2, befehlDiff},

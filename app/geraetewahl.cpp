@@ -8,6 +8,34 @@
 #include "sim/simspeicher.h"
 #include "spur/vcdspur.h"
 
+namespace {
+
+// As --device writes the kind: "sim:", "none", "ch341".
+QString artText(const varnok::Geraeteart& art)
+{
+    return QLatin1String(art.name) + (art.rest == varnok::Geraeteart::Rest::Noetig ? QStringLiteral(":") : QString());
+}
+
+QString aufzaehlung(const QStringList& teile)
+{
+    return teile.size() < 2 ? teile.join(QString())
+                            : teile.mid(0, teile.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" und ") +
+                                  teile.constLast();
+}
+
+}  // namespace
+
+QString Geraetewahl::spurHilfe()
+{
+    QStringList mit;
+    QStringList ohne;
+    for (const auto& art : varnok::geraetearten())
+        (art.hatLeitungen ? mit : ohne) << artText(art);
+    return QStringLiteral("Zeichnet SCL und SDA als VCD-Datei auf (für PulseView oder GTKWave); nur bei %1, deren "
+                          "Leitungen Varnok selbst bedient. %2 lehnen es ab: dort treibt der Adapter den Bus selbst.")
+        .arg(aufzaehlung(mit), aufzaehlung(ohne));
+}
+
 QString Geraetewahl::taktHilfe()
 {
     QStringList bit;

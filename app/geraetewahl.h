@@ -50,6 +50,10 @@ public:
     // The simulator's file that the window and `varnok-cli adapter` offer.
     static QString standardSimDatei();
 
+    // What --help and the man pages say of --trace and --takt, from the table of kinds.
+    static QString spurHilfe();
+    static QString taktHilfe();
+
 private:
     // Why the trace would destroy another file of the command, or empty.
     static QString spurKollision(const QString& spur, const varnok::Geraeteangabe& angabe,
@@ -62,9 +66,6 @@ private:
                                    .arg(QString::fromStdString(varnok::geraeteartenListe()),
                                         QLatin1String(StandardGeraet)),
                                QStringLiteral("GERÄT")};
-    QCommandLineOption trace_{QStringLiteral("trace"),
-                              QStringLiteral("Zeichnet den Bus als VCD-Datei auf (für PulseView oder GTKWave)."),
-                              QStringLiteral("DATEI.vcd")};
-    static QString taktHilfe();
+    QCommandLineOption trace_{QStringLiteral("trace"), spurHilfe(), QStringLiteral("DATEI.vcd")};
     QCommandLineOption takt_{QStringLiteral("takt"), taktHilfe(), QStringLiteral("TAKT")};
 };

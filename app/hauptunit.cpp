@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -28,6 +29,8 @@
 #include "statuszeile.h"
 
 namespace {
+
+const QString Titel = QStringLiteral("Varnok-Identifizierung");
 
 QFont fensterSchrift()
 {
@@ -71,6 +74,8 @@ void richteDateidialogEin(QFileDialog& dialog)
 
 }  // namespace
 
+const QString TFrmMain::KeinAdapterHinweis = QStringLiteral("Kein Adapter geöffnet – Menü „Adapter“");
+
 TFrmMain::TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, varnok::Dateischicht& dateien,
                    QWidget* parent)
     : QMainWindow(parent),
@@ -80,7 +85,7 @@ TFrmMain::TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, varnok::Dateis
       Puffer_(std::make_unique<varnok::Puffer>())
 {
     setObjectName(QStringLiteral("FrmMain"));
-    setWindowTitle(QStringLiteral("Varnok-Identifizierung"));
+    setWindowTitle(Titel);
     setFont(fensterSchrift());
     setBackgroundRole(QPalette::Button);
     varnok::leere(*Puffer_);
@@ -89,10 +94,15 @@ TFrmMain::TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, varnok::Dateis
     erzeugeSteuerelemente();
     erzeugeDialoge();
     new Arbeitsfokus(*this);
+    schliessenZurueck_ = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &TFrmMain::nimmSchliessenZurueck);
+    schliessenZurueck_->setEnabled(false);
 
     // Client size that gives the classic 316 × 342 outer size with a usual
     // frame; a status line that needs more than 19 pixels adds its surplus.
+    // Smaller, the buttons would be cut off; larger, the list and the buttons
+    // keep their places and only the bars follow the edges.
     resize(308, 315 + statusHoehe_ - 19);
+    setMinimumSize(size());
     if (const QScreen* bildschirm = QApplication::primaryScreen())
         move(bildschirm->availableGeometry().center() - QPoint(316 / 2, 342 / 2));
 }
@@ -123,6 +133,8 @@ void TFrmMain::erzeugeMenue()
     Exit1 = MN_Datei->addAction(QStringLiteral("E&xit"), this, &TFrmMain::Exit1Click);
     MN_Adapter = menuBar()->addMenu(QStringLiteral("&Adapter"));
     MN_Adapter->setObjectName(QStringLiteral("MN_Adapter"));
+    // Why an adapter can't be used, and the fix.
+    MN_Adapter->setToolTipsVisible(true);
     connect(MN_Adapter, &QMenu::aboutToShow, this, &TFrmMain::AdapterMenuePopup);
     Info1 = menuBar()->addAction(QStringLiteral("Info"), this, &TFrmMain::Info1Click);
 }
@@ -167,7 +179,9 @@ void TFrmMain::erzeugeSteuerelemente()
     statusPanel_ = new Statuszeile(this);
     statusPanel_->setObjectName(QStringLiteral("StatusBar1Panel0"));
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar()->setSizeGripEnabled(true);
+    // The frame resizes the window; a grip would take the room the longest
+    // progress text needs at the smallest size.
+    statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(statusPanel_, 1);
     // As high as the font needs, 19 pixels at least.
     statusHoehe_ = std::max(19, statusBar()->sizeHint().height());
@@ -225,6 +239,7 @@ void TFrmMain::FormActivate()
         return;
     gestartet_ = true;
     setzeStatus(QString());
+    zeigeAdapterlage();
     varnok::leere(*Puffer_);
     PBar->hide();
     PBar->setValue(0);
@@ -245,6 +260,7 @@ void TFrmMain::bringeBusInRuhe()
         // The port failed under us: go on as with a device that never opened.
         eeprom_ = nullptr;
         geraeteFehler_ = QString::fromUtf8(e.what());
+        zeigeAdapterlage();
         QTimer::singleShot(0, this, [this] { zeigeFehler(geraeteFehler_); });
     }
 }
@@ -271,8 +287,7 @@ void TFrmMain::closeEvent(QCloseEvent* ereignis)
 {
     // A running command finishes first; the program ends right after it.
     if (befehlLaeuft()) {
-        schliessenDanach_ = true;
-        setzeStatus(beendenHinweis());
+        merkeSchliessen(true);
         ereignis->ignore();
         return;
     }
@@ -286,16 +301,44 @@ void TFrmMain::closeEvent(QCloseEvent* ereignis)
     ereignis->accept();
 }
 
+// The note goes in the title, which a window list shows whole, and in short
+// where it can't be missed: on the progress bar of a bus command, whose count
+// the status line keeps showing; else on the status line, which then has no
+// count to lose.
+void TFrmMain::merkeSchliessen(bool danach)
+{
+    static const QString kurz = QStringLiteral("Wird danach beendet (Esc: doch nicht)");
+    schliessenDanach_ = danach;
+    schliessenZurueck_->setEnabled(danach);
+    setWindowTitle(danach ? Titel + QStringLiteral(" – ") + beendenHinweis() : Titel);
+    if (PBar->isVisible()) {
+        PBar->setFormat(kurz);
+        PBar->setTextVisible(danach);
+    } else if (danach) {
+        statusVorSchliessen_ = statusText();
+        setzeStatus(kurz);
+    } else if (statusText() == kurz) {
+        setzeStatus(statusVorSchliessen_);
+    }
+}
+
+void TFrmMain::nimmSchliessenZurueck()
+{
+    if (schliessenDanach_)
+        merkeSchliessen(false);
+}
+
 QString TFrmMain::beendenHinweis() const
 {
+    const QString zurueck = QStringLiteral(" (Esc: doch nicht)");
     switch (befehl_) {
-    case Befehl::Laden: return QStringLiteral("Wird nach dem Laden beendet …");
-    case Befehl::Speichern: return QStringLiteral("Wird nach dem Speichern beendet …");
-    case Befehl::Uebertragen: return QStringLiteral("Wird nach der Übertragung beendet …");
-    case Befehl::Auslesen: return QStringLiteral("Wird nach dem Auslesen beendet …");
-    case Befehl::Adapterwahl: return QStringLiteral("Wird nach der Wahl des Adapters beendet …");
-    case Befehl::Vergleichen: return QStringLiteral("Wird nach dem Vergleich beendet …");
-    case Befehl::Zurueckschreiben: return QStringLiteral("Wird nach dem Zurückschreiben beendet …");
+    case Befehl::Laden: return QStringLiteral("wird nach dem Laden beendet") + zurueck;
+    case Befehl::Speichern: return QStringLiteral("wird nach dem Speichern beendet") + zurueck;
+    case Befehl::Uebertragen: return QStringLiteral("wird nach der Übertragung beendet") + zurueck;
+    case Befehl::Auslesen: return QStringLiteral("wird nach dem Auslesen beendet") + zurueck;
+    case Befehl::Adapterwahl: return QStringLiteral("wird nach der Wahl des Adapters beendet") + zurueck;
+    case Befehl::Vergleichen: return QStringLiteral("wird nach dem Vergleich beendet") + zurueck;
+    case Befehl::Zurueckschreiben: return QStringLiteral("wird nach dem Zurückschreiben beendet") + zurueck;
     case Befehl::Keiner: break;
     }
     return {};
@@ -309,6 +352,17 @@ QString TFrmMain::statusText() const
 void TFrmMain::setzeStatus(const QString& text)
 {
     statusPanel_->setText(text);
+}
+
+void TFrmMain::zeigeDateinamen(const QString& name)
+{
+    statusPanel_->setzeDateiname(name);
+}
+
+void TFrmMain::zeigeAdapterlage()
+{
+    if (!eeprom_)
+        setzeStatus(KeinAdapterHinweis);
 }
 
 void TFrmMain::verarbeiteNachrichten()
@@ -328,6 +382,10 @@ void TFrmMain::zeigeIoFehler(int code)
 
 void TFrmMain::zeigeMeldung(const QString& titel, const QString& text)
 {
+    if (befehlLaeuft()) {
+        aufgeschoben_.emplace_back(titel, text);
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, titel, text, QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
@@ -335,10 +393,18 @@ void TFrmMain::zeigeMeldung(const QString& titel, const QString& text)
     fuehreModalAus(box, *this);
 }
 
+void TFrmMain::zeigeAufgeschobeneMeldungen()
+{
+    const auto meldungen = std::exchange(aufgeschoben_, {});
+    for (const auto& [titel, text] : meldungen)
+        zeigeMeldung(titel, text);
+}
+
 bool TFrmMain::geraetBereit()
 {
     if (eeprom_)
         return true;
     zeigeFehler(geraeteFehler_);
+    zeigeAdapterlage();
     return false;
 }

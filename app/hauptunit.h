@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "image/kodierung.h"
 #include "image/puffer.h"
@@ -16,6 +18,7 @@ class QListWidget;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 class Statuszeile;
 class TAboutBox;
 
@@ -63,6 +66,9 @@ public:
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* FSave = nullptr;
 
+    // The hint on the status line while no device is open.
+    static const QString KeinAdapterHinweis;
+
     QString statusText() const;
     Statuszeile* statuszeile() const { return statusPanel_; }
     const varnok::Puffer& puffer() const { return *Puffer_; }
@@ -84,8 +90,15 @@ public:
     void AdapterMenuePopup();
     void AdapterWaehlen(const QString& geraet);
 
+    // A close request during a command, taken back (Escape).
+    void nimmSchliessenZurueck();
+
     // Services for the commands.
     void setzeStatus(const QString& text);
+    // Shortened in the middle when too long, the whole name in the tooltip.
+    void zeigeDateinamen(const QString& name);
+    // Says on the status line that no device is open, if none is.
+    void zeigeAdapterlage();
     void verarbeiteNachrichten();
     void zeigeFehler(const QString& text);
     void zeigeIoFehler(int code);
@@ -110,6 +123,10 @@ private:
     // `datei` is where the bus trace goes at the end: says so and gives true.
     bool istBusspur(const QString& datei);
     void zeigeMeldung(const QString& titel, const QString& text);
+    // A box asked for during a command is shown once it has ended, so that
+    // what the window shows under the box is what holds after it.
+    void zeigeAufgeschobeneMeldungen();
+    void merkeSchliessen(bool danach);
     QString beendenHinweis() const;
     bool ladeListe(const QString& name);
     void uebertrageBild(bool schnell);
@@ -137,6 +154,9 @@ private:
     QWidget* flaeche_ = nullptr;
     bool gestartet_ = false;
     bool schliessenDanach_ = false;
+    QShortcut* schliessenZurueck_ = nullptr;
+    QString statusVorSchliessen_;  // what the note on the status line stands in for
     Befehl befehl_ = Befehl::Keiner;
     std::function<QDateTime()> sicherungsuhr_;
+    std::vector<std::pair<QString, QString>> aufgeschoben_;  // title and text of each box
 };

@@ -1,5 +1,5 @@
-// Writes a man page from its template, with the device kinds and varnok-cli's
-// commands taken from the tables that --device, --help, the messages and the
+// Writes a man page from its template, with the device kinds, the --trace and
+// --takt texts and varnok-cli's commands taken from the tables that --device, --help, the messages and the
 // dispatch read, so the page can't drift from the program. Run by the build:
 // varnok-manseite VORLAGE AUSGABE.
 #include <algorithm>
@@ -7,9 +7,11 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "adapter/geraetearten.h"
 #include "cli_befehlstabelle.h"
+#include "geraetewahl.h"
 
 namespace {
 
@@ -122,6 +124,10 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
+    // The texts --help gives for --trace and --takt, where the page asks for them.
+    for (const auto& [platz, hilfe] : {std::pair{std::string("@SPUR@"), Geraetewahl::spurHilfe()},
+                                       std::pair{std::string("@TAKT@"), Geraetewahl::taktHilfe()}})
+        ersetze(text, platz, roff(hilfe.toStdString()));
     std::ofstream ausgabe(argv[2], std::ios::binary | std::ios::trunc);
     ausgabe << text;
     ausgabe.close();

@@ -16,15 +16,33 @@ Statuszeile::Statuszeile(QWidget* parent) : QWidget(parent)
 
 void Statuszeile::setText(const QString& text)
 {
-    if (text == text_)
+    zeige(text, false);
+}
+
+void Statuszeile::setzeDateiname(const QString& name)
+{
+    zeige(name, true);
+}
+
+void Statuszeile::zeige(const QString& text, bool dateiname)
+{
+    if (text == text_ && dateiname == dateiname_)
         return;
     text_ = text;
+    dateiname_ = dateiname;
+    passeTooltipAn();
     update();
 }
 
 QString Statuszeile::angezeigterText() const
 {
-    return fontMetrics().elidedText(text_, Qt::ElideMiddle, width() - 2 * Rand);
+    // Cut from a progress text, a word would change what it says.
+    return fontMetrics().elidedText(text_, dateiname_ ? Qt::ElideMiddle : Qt::ElideNone, width() - 2 * Rand);
+}
+
+void Statuszeile::passeTooltipAn()
+{
+    setToolTip(angezeigterText() == text_ ? QString() : text_);
 }
 
 QSize Statuszeile::sizeHint() const
@@ -34,8 +52,14 @@ QSize Statuszeile::sizeHint() const
 
 QSize Statuszeile::minimumSizeHint() const
 {
-    // A long text never widens the window; it is shortened instead.
+    // A long text never widens the window.
     return {0, fontMetrics().height()};
+}
+
+void Statuszeile::resizeEvent(QResizeEvent* ereignis)
+{
+    QWidget::resizeEvent(ereignis);
+    passeTooltipAn();
 }
 
 void Statuszeile::paintEvent(QPaintEvent*)

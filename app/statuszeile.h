@@ -2,8 +2,9 @@
 
 #include <QWidget>
 
-// The one field of the status line: as high as its font needs, and a text
-// too long for it shortened in the middle, so that a file name keeps its end.
+// The one field of the status line, as high as its font needs. A message
+// shows whole; a file name too long for the field is shortened in the
+// middle, so that it keeps its end, and its tooltip has it whole.
 class Statuszeile : public QWidget
 {
     Q_OBJECT
@@ -12,7 +13,9 @@ public:
     explicit Statuszeile(QWidget* parent = nullptr);
 
     QString text() const { return text_; }
+    // A message or a progress text: never shortened.
     void setText(const QString& text);
+    void setzeDateiname(const QString& name);
     // What the field shows in its present width.
     QString angezeigterText() const;
 
@@ -21,7 +24,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* ereignis) override;
+    void resizeEvent(QResizeEvent* ereignis) override;
 
 private:
+    void zeige(const QString& text, bool dateiname);
+    void passeTooltipAn();
+
     QString text_;
+    bool dateiname_ = false;
 };

@@ -435,7 +435,7 @@ TEST_F(CliTest, BadCallsAndDevicesSayWhatIsWrong)
         const char* meldungsteil;
     };
     const Fall faelle[] = {
-        {{"--device", "com1", "read"}, "Gerät \"com1\" nicht verstanden"},
+        {{"--device", "com1", "read"}, "Gerät „com1“ nicht verstanden"},
         {{"--device", "sim:", "read"}, "der Pfad fehlt"},
         {{"--device", "ioport:0xZZ", "read"}, "keine Portadresse"},
         {{"frobnicate"}, "Unbekannter Befehl \"frobnicate\""},

@@ -161,7 +161,7 @@ TEST_F(CliTest, AdapterSaysWhenThereAreNone)
     const auto lauf = cli({"adapter"});
     EXPECT_EQ(lauf.code, 0);
     const std::string simDatei = QFile::encodeName(pfad("varnok-eeprom.bin")).toStdString();
-    EXPECT_EQ(lauf.aus, "Keine Adapter gefunden.\nsim:" + simDatei + "  simuliertes EEPROM\n");
+    EXPECT_EQ(lauf.aus, "Keine Adapter-Hardware gefunden.\nsim:" + simDatei + "  simuliertes EEPROM\n");
     EXPECT_EQ(lauf.fehler, "");
 }
 

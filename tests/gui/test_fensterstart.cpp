@@ -37,7 +37,7 @@ void TestFensterstart::ohneGeraet_data()
                .arg(belegt);
     QTest::newRow("Gerät nicht verstanden")
         << QStringList{QStringLiteral("--device"), QStringLiteral("usb:0")} << false
-        << QStringLiteral("Gerät \"usb:0\" nicht verstanden: unbekannte Art. Möglich sind sim:DATEI, none, "
+        << QStringLiteral("Gerät „usb:0“ nicht verstanden: unbekannte Art. Möglich sind sim:DATEI, none, "
                           "parport:/dev/parportN, ioport:0x378, i2c:/dev/i2c-N und ch341.");
     const QString spur = platzPfad(QStringLiteral("fehlt/bus.vcd"));
     QTest::newRow("Busspur nicht anlegbar")
@@ -70,7 +70,11 @@ void TestFensterstart::ohneGeraet()
     u->antworter.bestaetige(&gesehen);
     QTRY_COMPARE(gesehen.size(), 1);  // the start-up showed the window, the box comes with it
     QCOMPARE(gesehen[0].titel, QStringLiteral("Fehler"));
-    QCOMPARE(gesehen[0].text, grund);
+    // What happened and why, then what to do in the window.
+    QVERIFY2(gesehen[0].text.startsWith(grund + QStringLiteral("\n\nIm Menü „Adapter“ einen anderen wählen")),
+             qPrintable(gesehen[0].text));
+    grund = gesehen[0].text;
+    QCOMPARE(u->fenster->statusText(), TFrmMain::KeinAdapterHinweis);
     QCOMPARE(gesehen[0].symbol, QMessageBox::Critical);
     QVERIFY(u->adapterwahl && !u->adapterwahl->eeprom());
     QVERIFY(u->zeige());

@@ -21,8 +21,11 @@ class TestHauptfensterAdapter : public QObject {
 private slots:
     void cleanup();
 
-    void gefundeneAdapterUndDerBenutzte();
+    void menueNachDemStart_data();
+    void menueNachDemStart();
     void menueZeigtWasJetztDaIst();
+    void simulatorDateienDerSitzungBleibenWaehlbar();
+    void keinAdapter();
     void wahlOeffnetAnStelleDesBenutzten();
     void fehlschlagendeWahlBehaeltDenBenutzten();
     void fehlschlagendeWahlOeffnetDenBenutztenWieErWar();
@@ -108,16 +111,55 @@ QAction* TestHauptfensterAdapter::eintrag(const QString& geraet)
     return nullptr;
 }
 
-void TestHauptfensterAdapter::gefundeneAdapterUndDerBenutzte()
+void TestHauptfensterAdapter::menueNachDemStart_data()
 {
-    starte();
-    QVERIFY(u->zeige());
+    // What the window was started with; the menu then: "Kein Adapter …",
+    // a separator, the adapters (the one tried first when no search finds it),
+    // the simulator file; and which entry's tooltip says what.
+    QTest::addColumn<QStringList>("argumente");
+    QTest::addColumn<QStringList>("adapter");
+    QTest::addColumn<QString>("tippVon");
+    QTest::addColumn<QString>("tipp");
+    const QString parport = QStringLiteral("parport:/dev/parport0 – Parallelport /dev/parport0");
+    const QString ch341 = QStringLiteral("ch341:1-7 – CH341A-Programmer an USB, Bus 1, Gerät 7");
     // A single CH341A plugged in is taken at the first start.
-    const QString s = sim();
-    QCOMPARE(menue(), (QStringList{"parport:/dev/parport0 – Parallelport /dev/parport0 (nicht nutzbar)| |an",
-                                   "ch341:1-7 – CH341A-Programmer an USB, Bus 1, Gerät 7|x|an",
-                                   s + " – simuliertes EEPROM| |an"}));
-    QVERIFY(eintrag(QStringLiteral("parport:/dev/parport0"))->toolTip().contains(QStringLiteral("Gruppe lp")));
+    QTest::newRow("ohne --device")
+        << QStringList{} << QStringList{parport + " (nicht nutzbar)| |an", ch341 + "|x|an", "SIM – simuliertes EEPROM| |an"}
+        << "parport:/dev/parport0" << "Gruppe lp";
+    QTest::newRow("--device none")
+        << QStringList{"--device", "none"}
+        << QStringList{"none – Adapter ohne EEPROM|x|an", parport + " (nicht nutzbar)| |an", ch341 + "| |an",
+                       "SIM – simuliertes EEPROM| |an"}
+        << "" << "";
+    QTest::newRow("Adapter, der nicht aufging")
+        << QStringList{"--device", "parport:/dev/parport0"}
+        << QStringList{parport + " (nicht geöffnet)| |an", ch341 + "| |an", "SIM – simuliertes EEPROM| |an"}
+        << "parport:/dev/parport0" << "Zugriff verweigert";
+    QTest::newRow("Gerät nicht verstanden")
+        << QStringList{"--device", "usb:0"}
+        << QStringList{"usb:0 (nicht geöffnet)| |aus", parport + " (nicht nutzbar)| |an", ch341 + "| |an",
+                       "SIM – simuliertes EEPROM| |an"}
+        << "usb:0" << "nicht verstanden";
+}
+
+void TestHauptfensterAdapter::menueNachDemStart()
+{
+    QFETCH(QStringList, argumente);
+    QFETCH(QStringList, adapter);
+    QFETCH(QString, tippVon);
+    QFETCH(QString, tipp);
+    system.antworten["open"] = {-EACCES};
+    starte(argumente);
+    QVERIFY(u->zeige());
+    adapter.replaceInStrings(QStringLiteral("SIM"), sim());
+    const bool offen = wahl->eeprom() != nullptr;
+    QCOMPARE(menue(), QStringList({QStringLiteral("Kein Adapter (nur Listen bearbeiten)|%1|an").arg(offen ? " " : "x"),
+                                   QStringLiteral("-")}) +
+                          adapter);
+    if (!tippVon.isEmpty())
+        QVERIFY2(eintrag(tippVon)->toolTip().contains(tipp), qPrintable(eintrag(tippVon)->toolTip()));
+    // Without a device the status line says where to choose one.
+    QCOMPARE(u->fenster->statusText(), offen ? QString() : TFrmMain::KeinAdapterHinweis);
     QVERIFY(u->fenster->MN_Adapter->isEnabled());
 }
 
@@ -128,19 +170,59 @@ void TestHauptfensterAdapter::menueZeigtWasJetztDaIst()
     // Gone from the bus, still open: it stays the one in use.
     usb.boards.clear();
     system.knoten.clear();
-    const QStringList ohne = menue();
-    QCOMPARE(ohne.size(), 3);
-    QCOMPARE(ohne.at(0), QStringLiteral("ch341:1-7 – in Benutzung|x|an"));
-    QCOMPARE(ohne.at(1), QStringLiteral("Keine Adapter gefunden| |aus"));
-    QVERIFY(ohne.at(2).startsWith(sim()));
+    QCOMPARE(menue().mid(2), (QStringList{"ch341:1-7 – CH341A-Programmer an USB|x|an",
+                                          sim() + " – simuliertes EEPROM| |an", "-",
+                                          "Keine Adapter-Hardware gefunden| |aus"}));
 
     varnok::test::Ch341Board zweites(uhr, 2, 4);
     usb.boards = {board.get(), &zweites};
-    const QStringList mit = menue();
+    const QStringList mit = menue().mid(2);
     QCOMPARE(mit.size(), 3);
     QVERIFY(mit.at(0).startsWith(QStringLiteral("ch341:1-7 – ")));
     QVERIFY(mit.at(0).endsWith(QStringLiteral("|x|an")));
     QVERIFY(mit.at(1).startsWith(QStringLiteral("ch341:2-4 – ")));
+}
+
+void TestHauptfensterAdapter::simulatorDateienDerSitzungBleibenWaehlbar()
+{
+    // A file given with --device, left for the board: still offered, and it opens again.
+    u = std::make_unique<Umgebung>(Bus::Keiner);
+    system.knoten = {{"/dev/bus/usb/001/007", 0}};
+    board = std::make_unique<varnok::test::Ch341Board>(uhr, 1, 7);
+    usb.boards = {board.get()};
+    const QString eigene = QStringLiteral("sim:") + u->pfad(QStringLiteral("eigene.bin"));
+    starte({QStringLiteral("--device"), eigene});
+    QVERIFY(u->zeige());
+    eintrag(QStringLiteral("ch341:1-7"))->trigger();
+    QVERIFY(board->belegtVon);
+    QCOMPARE(menue().mid(2), (QStringList{"ch341:1-7 – CH341A-Programmer an USB, Bus 1, Gerät 7|x|an",
+                                          sim() + " – simuliertes EEPROM| |an",
+                                          eigene + " – simuliertes EEPROM| |an"}));
+    eintrag(eigene)->trigger();
+    QVERIFY(eintrag(eigene)->isChecked());
+    QVERIFY(!board->belegtVon);
+}
+
+void TestHauptfensterAdapter::keinAdapter()
+{
+    starte();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QVERIFY(board->belegtVon);
+    eintrag(QString())->trigger();
+    QVERIFY2(!board->belegtVon, "the board is let go, for another program");
+    QVERIFY(eintrag(QString())->isChecked());
+    QCOMPARE(f.statusText(), TFrmMain::KeinAdapterHinweis);
+    // Lists still load; a bus command says where to choose an adapter.
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(2)));
+    QList<Meldung> gesehen;
+    u->antworter.bestaetige(&gesehen);
+    f.LeseDateiausEEPROM->trigger();
+    QCOMPARE(gesehen.size(), 1);
+    QVERIFY2(gesehen.at(0).text.contains(QStringLiteral("Menü „Adapter“")), qPrintable(gesehen.at(0).text));
+    QCOMPARE(f.statusText(), TFrmMain::KeinAdapterHinweis);
+    // The choice of the next start stays as it was.
+    QVERIFY(!einstellungen->contains(QStringLiteral("Adapter/Geraet")));
 }
 
 void TestHauptfensterAdapter::wahlOeffnetAnStelleDesBenutzten()

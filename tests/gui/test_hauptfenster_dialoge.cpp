@@ -23,6 +23,8 @@ private slots:
     void boxenSindFestUndMittig_data();
     void boxenSindFestUndMittig();
     void fokusNachBefehlAusDemMenue();
+    void unterDerFehlermeldungWasGilt_data();
+    void unterDerFehlermeldungWasGilt();
 
 private:
     enum Dialog { OeffnenGetippt, OeffnenAbgebrochen, Speichern, Fehler, LangerFehler, IoFehler, About };
@@ -316,6 +318,56 @@ void TestHauptfensterDialoge::boxenSindFestUndMittig()
         const QPoint abstand = platz.center() - f.screen()->availableGeometry().center();
         QVERIFY2(abstand.manhattanLength() <= 2, qPrintable(QStringLiteral("%1 px from the centre").arg(abstand.manhattanLength())));
     }
+}
+
+void TestHauptfensterDialoge::unterDerFehlermeldungWasGilt_data()
+{
+    QTest::addColumn<bool>("laden");  // a load that fails, else a transfer on a bus that fails
+    QTest::addColumn<QString>("freigaben");
+    QTest::newRow("Laden scheitert")
+        << true << "Übertrage=0 SchreibeDatei=0 Schnell=0 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1 Adapter=1";
+    // Retrying after fixing the cable is one click.
+    QTest::newRow("Übertragung scheitert")
+        << false << "Übertrage=1 SchreibeDatei=1 Schnell=1 Speichern=1 Datei=1 Schließen=1 Lesen=1 Auslesen=1 Adapter=1";
+}
+
+void TestHauptfensterDialoge::unterDerFehlermeldungWasGilt()
+{
+    // The window under the box already shows what holds once it is closed.
+    QFETCH(bool, laden);
+    QFETCH(QString, freigaben);
+    u = std::make_unique<Umgebung>(laden ? Bus::Simulator : Bus::Leer);
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(3)));
+    const auto zustand = [&] {
+        return u->freigaben() + QStringLiteral(" Adapter=%1").arg(f.MN_Adapter->isEnabled() ? 1 : 0);
+    };
+
+    if (laden) {
+        u->dateien.leseFehler = 5;
+        u->dateien.leseFehlerBeiOeffnung = u->dateien.oeffnungen + 1;
+        u->dateien.leseFehlerNachBytes = 10;
+        u->schreibe(QStringLiteral("b.csv"), relaisDatei(3));
+        u->antworter.waehleDatei(u->pfad(QStringLiteral("b.csv")));
+    }
+    QString unterDerBox;
+    u->antworter.dann([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return false;
+        unterDerBox = zustand();
+        return true;
+    });
+    QList<Meldung> gesehen;
+    u->antworter.bestaetige(&gesehen);
+    if (laden)
+        f.LeseDateiDir->trigger();
+    else
+        QTest::mouseClick(f.BT_Move, Qt::LeftButton);
+    QCOMPARE(gesehen.size(), 1);
+    QCOMPARE(unterDerBox, freigaben);
+    QCOMPARE(zustand(), freigaben);
 }
 
 QTEST_MAIN(TestHauptfensterDialoge)

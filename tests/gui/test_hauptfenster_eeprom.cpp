@@ -322,7 +322,9 @@ void TestHauptfensterEeprom::ohneGeraet()
     QCOMPARE(gesehen.size(), 1);
     QCOMPARE(gesehen[0].titel, QStringLiteral("Fehler"));
     QCOMPARE(gesehen[0].text, grund);
-    QCOMPARE(f.statusText(), statusVorher);
+    // The status line says again where to choose an adapter.
+    QVERIFY(statusVorher != TFrmMain::KeinAdapterHinweis);
+    QCOMPARE(f.statusText(), TFrmMain::KeinAdapterHinweis);
     QCOMPARE(u->freigaben(), FreigabenGeladen);
     QCOMPARE(u->liste(), liste);
     QCOMPARE(u->bild(), bild);

@@ -6,6 +6,8 @@
 #include <QStatusBar>
 
 #include "app/statuszeile.h"
+#include "eeprom/statustexte.h"
+#include "image/laden.h"
 
 using namespace guitest;
 
@@ -19,7 +21,8 @@ private slots:
     void steuerelemente();
     void menue();
     void fortschrittUndStatusUnten();
-    void langerStatusInDerMitteGekuerzt();
+    void nurDateinamenWerdenGekuerzt();
+    void mindestgroesse();
     void listeZeigtFokus();
     void startzustand();
     void tabreihenfolge();
@@ -122,27 +125,59 @@ void TestHauptfensterStart::fortschrittUndStatusUnten()
     }
 }
 
-void TestHauptfensterStart::langerStatusInDerMitteGekuerzt()
+void TestHauptfensterStart::nurDateinamenWerdenGekuerzt()
 {
     u = std::make_unique<Umgebung>();
     QVERIFY(u->zeige());
     TFrmMain& f = *u->fenster;
+    f.resize(f.minimumSize());
+    QCoreApplication::processEvents();
     const int breite = f.width();
     const Statuszeile* feld = f.statuszeile();
 
-    f.setzeStatus(QStringLiteral("3 Relais eingelesen"));
-    QCOMPARE(feld->angezeigterText(), QStringLiteral("3 Relais eingelesen"));
+    // Progress and results fit whole at the smallest size, with the largest numbers.
+    for (const std::string& text : {varnok::statusSeite(512, 512), varnok::statusSchreiben(32767),
+                                    varnok::statusLesen(32767), varnok::statusPruefen(32767),
+                                    std::string(varnok::BeschriebenUndGeprueft), varnok::eingelesenText(1259),
+                                    TFrmMain::KeinAdapterHinweis.toStdString()}) {
+        f.setzeStatus(QString::fromStdString(text));
+        QCOMPARE(feld->angezeigterText(), QString::fromStdString(text));
+        QVERIFY2(feld->fontMetrics().horizontalAdvance(feld->angezeigterText()) <= feld->width() - 4,
+                 qPrintable(QStringLiteral("%1: %2 pixels, field %3").arg(QString::fromStdString(text)).arg(feld->fontMetrics().horizontalAdvance(feld->angezeigterText())).arg(feld->width())));
+        QCOMPARE(feld->toolTip(), QString());
+    }
 
+    // A file name too long keeps its start and end, and the tooltip has it whole.
     const QString lang = QStringLiteral("/home/anwender/Relaislisten_Norddeutschland/Stand_2024/Relaislisten_Norddeutschland_Sommer.csv");
-    f.setzeStatus(lang);
+    f.zeigeDateinamen(lang);
     QCOMPARE(f.statusText(), lang);
     const QString gezeigt = feld->angezeigterText();
     QVERIFY2(gezeigt.contains(QChar(0x2026)), qPrintable(gezeigt));
     QVERIFY2(gezeigt.startsWith(QStringLiteral("/home/")), qPrintable(gezeigt));
     QVERIFY2(gezeigt.endsWith(QStringLiteral("_Sommer.csv")), qPrintable(gezeigt));
     QVERIFY(feld->fontMetrics().horizontalAdvance(gezeigt) <= feld->width());
+    QCOMPARE(feld->toolTip(), lang);
+    // Wide enough, the whole name shows, and the tooltip has nothing to add.
+    f.resize(feld->fontMetrics().horizontalAdvance(lang) + 100, f.height());
+    QTRY_COMPARE(feld->angezeigterText(), lang);
+    QCOMPARE(feld->toolTip(), QString());
+    f.resize(breite, f.height());
     QCoreApplication::processEvents();
     QCOMPARE(f.width(), breite);
+}
+
+void TestHauptfensterStart::mindestgroesse()
+{
+    // Smaller than it starts, the buttons would be cut off.
+    u = std::make_unique<Umgebung>();
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    const QSize start = f.size();
+    f.resize(150, 120);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.size(), start);
+    for (QWidget* w : {static_cast<QWidget*>(f.BT_Move), static_cast<QWidget*>(f.BT_OK), static_cast<QWidget*>(f.LB)})
+        QVERIFY(f.centralWidget()->rect().contains(w->geometry()));
 }
 
 void TestHauptfensterStart::listeZeigtFokus()

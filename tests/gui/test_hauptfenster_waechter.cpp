@@ -4,6 +4,7 @@
 #include "fensterumgebung.h"
 
 #include <QSet>
+#include <algorithm>
 
 using namespace guitest;
 
@@ -103,7 +104,7 @@ void TestHauptfensterWaechter::pruefeEnde(Befehl befehl)
         break;
     }
     case Auslesen:
-        // The device was erased: 1,261 entries of 0xFF.
+        // The device was erased: 1,260 entries of 0xFF, and a last one that runs into the image's "#".
         QCOMPARE(f.statusText(), AusgelesenLeer);
         QCOMPARE(f.LB->count(), 1261);
         QCOMPARE(u->freigaben(), FreigabenGeladen);
@@ -161,34 +162,67 @@ void TestHauptfensterWaechter::schliessenWartet_data()
 {
     spalteBefehl();
     QTest::addColumn<QString>("hinweis");
-    QTest::newRow("Schließfeld beim Laden") << int(Laden) << "Wird nach dem Laden beendet …";
-    QTest::newRow("Schließfeld beim Übertragen") << int(Uebertragen) << "Wird nach der Übertragung beendet …";
-    QTest::newRow("Schließfeld beim Auslesen") << int(Auslesen) << "Wird nach dem Auslesen beendet …";
+    QTest::addColumn<bool>("zurueck");  // Escape takes the request back
+    QTest::addColumn<QString>("fortschritt");  // what the status line goes on saying, if anything
+    QTest::newRow("Schließfeld beim Laden") << int(Laden) << "wird nach dem Laden beendet" << false << "";
+    QTest::newRow("Schließfeld beim Übertragen")
+        << int(Uebertragen) << "wird nach der Übertragung beendet" << false << "Schreibe Daten in das EEPROM ";
+    QTest::newRow("Schließfeld beim Auslesen")
+        << int(Auslesen) << "wird nach dem Auslesen beendet" << false << "Lese Daten aus EEPROM ";
+    QTest::newRow("zurückgenommen beim Laden") << int(Laden) << "wird nach dem Laden beendet" << true << "";
+    QTest::newRow("zurückgenommen beim Übertragen")
+        << int(Uebertragen) << "wird nach der Übertragung beendet" << true << "Schreibe Daten in das EEPROM ";
 }
 
 void TestHauptfensterWaechter::schliessenWartet()
 {
     QFETCH(int, befehl);
     QFETCH(QString, hinweis);
+    QFETCH(bool, zurueck);
+    QFETCH(QString, fortschritt);
     bereite();
     TFrmMain& f = *u->fenster;
+    const QString titel = f.windowTitle();
 
     bool angenommen = true;
     bool nochDa = false;
+    QString titelMitHinweis;
+    QString titelZurueck;
+    // The short note in the window: on the progress bar, else on the status line.
+    const auto notiz = [&f] {
+        return f.PBar->isVisible() && f.PBar->isTextVisible() ? f.PBar->text() : f.statusText();
+    };
+    QString notizMitHinweis;
+    QString notizZurueck;
+    qsizetype ab = 0;
     fuehreAus(Befehl(befehl), [&] {
         angenommen = f.close();
         nochDa = f.isVisible();
+        titelMitHinweis = f.windowTitle();
+        notizMitHinweis = notiz();
+        ab = u->antworter.statusVerlauf.size();
+        if (zurueck)
+            QTest::keyClick(&f, Qt::Key_Escape);
+        titelZurueck = f.windowTitle();
+        notizZurueck = notiz();
     });
     QVERIFY2(!angenommen && nochDa, "the window closed in the middle of the command");
     pruefeEnde(Befehl(befehl));
-    // The request showed at once and stayed until the command's own last word.
-    QStringList verlauf = u->antworter.statusVerlauf;
-    if (verlauf.constLast() != f.statusText())
-        verlauf << f.statusText();
-    const qsizetype ab = verlauf.indexOf(hinweis);
-    QVERIFY2(ab > 0, qPrintable(verlauf.join(QStringLiteral(" | "))));
-    QCOMPARE(verlauf.mid(ab + 1), QStringList{f.statusText()});
-    QTRY_VERIFY(!f.isVisible());
+    // The request shows in the title, and the progress goes on showing.
+    QCOMPARE(titelMitHinweis, titel + QStringLiteral(" – ") + hinweis + QStringLiteral(" (Esc: doch nicht)"));
+    QCOMPARE(notizMitHinweis, QStringLiteral("Wird danach beendet (Esc: doch nicht)"));
+    const QStringList danach = u->antworter.statusVerlauf.mid(ab);
+    if (!fortschritt.isEmpty())
+        QVERIFY2(std::any_of(danach.begin(), danach.end(), [&](const QString& s) { return s.startsWith(fortschritt); }),
+                 qPrintable(danach.join(QStringLiteral(" | "))));
+    if (zurueck) {
+        QCOMPARE(titelZurueck, titel);
+        QVERIFY2(!notizZurueck.contains(QStringLiteral("beendet")), qPrintable(notizZurueck));
+        QCoreApplication::processEvents();
+        QVERIFY(f.isVisible());
+    } else {
+        QTRY_VERIFY(!f.isVisible());
+    }
 }
 
 void TestHauptfensterWaechter::infoMittenImBefehl_data()
