@@ -18,6 +18,7 @@
 #include "image/echtedateischicht.h"
 #include "image/iofehler.h"
 #include "image/laden.h"
+#include "image/sichtbar.h"
 #include "image/speichern.h"
 
 namespace {
@@ -126,7 +127,7 @@ int Befehlszeile::gibAus(std::string_view inhalt)
 void Befehlszeile::druckeZeilen(const std::vector<std::string>& zeilen)
 {
     for (const auto& zeile : zeilen)
-        u_.aus << varnok::ansiZuText(zeile).toStdString() << "\n";
+        u_.aus << varnok::sichtbar(varnok::ansiZuText(zeile).toStdString()) << "\n";
 }
 
 bool Befehlszeile::lade(const QString& liste, varnok::Puffer& bild, varnok::ListenSammler& sammler)
@@ -273,7 +274,7 @@ int Befehlszeile::diff(const QString& liste)
         return 2;
     const auto unterschiede = varnok::vergleicheEintraege(*geraet, *bild);
     for (const auto& unterschied : unterschiede)
-        u_.aus << varnok::unterschiedsZeile(unterschied) << "\n";
+        u_.aus << varnok::sichtbar(varnok::unterschiedsZeile(unterschied)) << "\n";
     if (unterschiede.empty()) {
         // The end mark's record and the '#' after it are written too: "the
         // same" means that verify passes.

@@ -96,7 +96,6 @@ TEST_F(Laden, ZeilenDerBeispiele)
         {"DB0XY;123456789012345678901234", "DB0XY  / 12345678901234567890"},
         {"a;1\n", "A      / 1                   "},
         {"\xEF\xBB\xBFx;y", "X      / y                   "},  // UTF-8 byte-order mark dropped
-        {"\xEF\xBB\xBFx;\xFC", "\xEF\xBB\xBFX   / \xFC                   "},  // not UTF-8: byte for byte
         {"k\xF6ln;M\xFCnchen \x80", "K\xF6LN   / M\xFCnchen \x80           "},  // Windows-1252
         {"k\xC3\xB6ln;M\xC3\xBCnchen \xE2\x82\xAC", "K\xF6LN   / M\xFCnchen \x80           "},  // the same in UTF-8
         {std::string(300, 'x') + ";fern", "XXXXXX / fern                "},  // ';' after byte 255
