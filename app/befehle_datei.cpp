@@ -111,8 +111,7 @@ bool TFrmMain::ladeListe(const QString& name)
         zeigeIoFehler(e.code());
         return false;
     }
-    // Only a file too large leaves the list as it was.
-    if (ergebnis.art != varnok::Ladeergebnis::Art::ZuGross)
+    if (!ergebnis.listeUnberuehrt())
         listenKodierung_ = ergebnis.kodierung;
     if (!ergebnis.ok()) {
         const std::string ort = ergebnis.ort();

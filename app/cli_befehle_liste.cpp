@@ -79,7 +79,7 @@ int befehlDiff(Kommandolauf& lauf, const QString& liste)
         return lauf.fehlschlag();
     const auto unterschiede = varnok::vergleicheEintraege(*geraet, *bild);
     for (const auto& unterschied : unterschiede)
-        lauf.aus() << varnok::unterschiedsZeile(unterschied) << "\n";
+        lauf.aus() << lauf.zeigbar(varnok::unterschiedsZeile(unterschied)) << "\n";
     if (unterschiede.empty()) {
         // The end mark's record and the '#' after it are written too: "the
         // same" means that verify passes.

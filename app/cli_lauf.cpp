@@ -9,6 +9,7 @@
 #include "image/dateiname.h"
 #include "image/iofehler.h"
 #include "image/laden.h"
+#include "image/sichtbar.h"
 
 std::string Kommandolauf::name(const QString& pfad)
 {
@@ -43,10 +44,15 @@ int Kommandolauf::gibAus(std::string_view inhalt)
     return u_.aus ? 0 : meldeFehler(AusgabeVerloren);
 }
 
+std::string Kommandolauf::zeigbar(const std::string& zeile) const
+{
+    return u_.ausIstTerminal ? varnok::sichtbar(zeile) : zeile;
+}
+
 void Kommandolauf::druckeZeilen(const std::vector<std::string>& zeilen)
 {
     for (const auto& zeile : zeilen)
-        u_.aus << varnok::ansiZuText(zeile).toStdString() << "\n";
+        u_.aus << zeigbar(varnok::ansiZuText(zeile).toStdString()) << "\n";
 }
 
 bool Kommandolauf::lade(const QString& liste, varnok::Puffer& bild, varnok::ListenSammler& sammler)

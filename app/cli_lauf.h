@@ -47,6 +47,9 @@ public:
     int falscherAufruf();
     // `inhalt` to standard output, for "-o -".
     int gibAus(std::string_view inhalt);
+    // A line for standard output; on a terminal its control characters are
+    // shown as \x1b and the like, so that a list or a device can't drive it.
+    std::string zeigbar(const std::string& zeile) const;
     void druckeZeilen(const std::vector<std::string>& zeilen);
 
     // Loads as the window's command does; false after reporting a refusal.

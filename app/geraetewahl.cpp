@@ -67,7 +67,7 @@ QString Geraetewahl::spurKollision(const QString& spur, const varnok::Geraeteang
     QStringList dateien = andereDateien;
     if (angabe.ist("sim")) {
         const QString speicher = varnok::nameAlsText(QByteArray::fromStdString(angabe.rest));
-        dateien << speicher << speicher + QStringLiteral(".lock");
+        dateien << speicher << varnok::SimSpeicher::sperrdatei(speicher);
     }
     for (const auto& datei : dateien)
         if (!datei.isEmpty() && varnok::gleicheDatei(spur, datei))

@@ -98,5 +98,6 @@ int varnokCli(const QStringList& argumente, const Geraetewahl::UhrFabrik& uhr)
     varnok::EchteDateischicht dateien;
     CliUmgebung umgebung{std::cout, std::cerr,          ::isatty(STDERR_FILENO) == 1, uhr, dateien,
                          varnok::standardeingabe, nullptr, QString()};
+    umgebung.ausIstTerminal = ::isatty(STDOUT_FILENO) == 1;
     return varnokCli(argumente, umgebung);
 }

@@ -29,6 +29,8 @@ struct CliUmgebung {
     // The time the backups are stamped with; the system's when empty. Their
     // folder follows XDG_DATA_HOME.
     std::function<QDateTime()> jetzt = {};
+    // Printed entries show their control characters escaped there.
+    bool ausIstTerminal = false;
 };
 
 // varnok-cli: check, write, read, dump, verify and diff from a script, the

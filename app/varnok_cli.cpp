@@ -4,10 +4,13 @@
 #include <QTranslator>
 
 #include "image/dateiname.h"
+#include "image/echtedateischicht.h"
 #include "kommandozeile.h"
 
 int main(int argc, char* argv[])
 {
+    // Before Qt opens its first descriptor, which would take 0 if it is free.
+    varnok::sichereStandardeingabe();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("varnok-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));

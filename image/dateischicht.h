@@ -25,8 +25,10 @@ public:
     // Throws IoFehler when the file cannot be opened (a folder included).
     virtual std::unique_ptr<Lesequelle> oeffneZumLesen(const std::string& name) = 0;
     // Replaces the file `name` by `inhalt` in one step: on failure the file
-    // that was there is left exactly as it was. An existing FIFO or device
-    // (istSonderdatei) is written into instead, as cp does. Throws IoFehler.
+    // that was there is left exactly as it was. Through a symbolic link the
+    // file it leads to is replaced (or created) and the link stays. An
+    // existing FIFO or device (istSonderdatei) is written into instead, as cp
+    // does. Throws IoFehler.
     virtual void schreibeErsetzend(const std::string& name, std::string_view inhalt) = 0;
     // `name` is there and neither a regular file nor a folder. A layer in
     // memory has no such files.

@@ -1,18 +1,15 @@
 #include "image/echtedateischicht.h"
 
+#include "image/dateiersetzen.h"
+#include "image/dateifehler.h"
 #include "image/iofehler.h"
-
-#include <QRandomGenerator>
+#include "image/verweisziel.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace varnok {
 
@@ -45,38 +42,13 @@ private:
     bool schliessen_;
 };
 
-int oeffne(const std::string& name, int art, mode_t rechte = 0)
+int oeffne(const std::string& name, int art)
 {
     int fd;
     do {
-        fd = ::open(name.c_str(), art | O_CLOEXEC, rechte);
+        fd = ::open(name.c_str(), art | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-// Creating a file fails with ENOENT only when its folder is missing.
-int schreibErrno(int e)
-{
-    return e == ENOENT ? ENOTDIR : e;
-}
-
-// 0 or errno.
-int schreibeAlles(int fd, std::string_view inhalt)
-{
-    while (!inhalt.empty()) {
-        const ssize_t n = ::write(fd, inhalt.data(), inhalt.size());
-        if (n < 0 && errno != EINTR)
-            return errno;
-        if (n > 0)
-            inhalt.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
-// 0 or errno; EINTR still closed the descriptor on Linux.
-int schliesse(int fd)
-{
-    return ::close(fd) != 0 && errno != EINTR ? errno : 0;
 }
 
 // Into a FIFO or a device as it is, as cp does: replacing it would leave a
@@ -85,7 +57,7 @@ void schreibeHinein(const std::string& name, std::string_view inhalt)
 {
     const int fd = oeffne(name, O_WRONLY);
     if (fd < 0)
-        throw ioFehlerAusErrno(errno, IoZugriffVerweigert);
+        wirfDateifehler(errno, IoZugriffVerweigert);
     int e = schreibeAlles(fd, inhalt);
     const int z = schliesse(fd);
     if (e == 0)
@@ -94,57 +66,38 @@ void schreibeHinein(const std::string& name, std::string_view inhalt)
         throw ioFehlerAusErrno(e, IoSchreibfehler);
 }
 
-// A new, empty file in the folder of `ziel`, under a name no one else uses;
-// its permission bits are the ones a new file gets (0666 less the umask).
-std::pair<int, std::string> neueDateiDaneben(const std::string& ziel)
+// Through symbolic links to the file they name, so that the links stay; a
+// dangling one names the file to create.
+std::string zielVon(const std::string& name)
 {
-    const auto schnitt = ziel.rfind('/');
-    const std::string ordner = schnitt == std::string::npos ? std::string() : ziel.substr(0, schnitt + 1);
-    for (int versuch = 0;; ++versuch) {
-        char endung[20];
-        std::snprintf(endung, sizeof endung, "%016llx",
-                      static_cast<unsigned long long>(QRandomGenerator::global()->generate64()));
-        std::string name = ordner + ".varnok-" + endung;
-        const int fd = oeffne(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0)
-            return {fd, std::move(name)};
-        if (errno != EEXIST || versuch == 100)
-            throw ioFehlerAusErrno(schreibErrno(errno), IoZugriffVerweigert);
-    }
+    const Verweisziel ziel = verweisziel(name);
+    if (ziel.fehler != 0)
+        wirfDateifehler(ziel.fehler, IoUngueltigerName);
+    return ziel.pfad;
 }
 
-void ersetze(const std::string& ziel, std::string_view inhalt, std::optional<mode_t> rechte)
+std::string ordnerVon(const std::string& pfad)
 {
-    const auto [fd, neu] = neueDateiDaneben(ziel);
-    int e = rechte && ::fchmod(fd, *rechte) != 0 ? errno : 0;
-    if (e == 0)
-        e = schreibeAlles(fd, inhalt);
-    if (e == 0 && ::fsync(fd) != 0)
-        e = errno;
-    const int z = schliesse(fd);
-    if (e == 0)
-        e = z;
-    if (e == 0 && ::rename(neu.c_str(), ziel.c_str()) != 0)
-        e = errno;
-    if (e != 0) {
-        ::unlink(neu.c_str());
-        throw ioFehlerAusErrno(e, IoSchreibfehler);
-    }
+    const auto schnitt = pfad.rfind('/');
+    return schnitt == std::string::npos ? std::string() : pfad.substr(0, schnitt + 1);
 }
 
-// Through a symbolic link to the file it names, so that the link stays.
-std::string ohneVerweis(const std::string& name)
+void ersetze(const std::string& ziel, std::string_view inhalt)
 {
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return name;
-    char* echt = ::realpath(name.c_str(), nullptr);
-    if (!echt)
-        return name;
-    std::string pfad(echt);
-    std::free(echt);
-    return pfad;
+    const int e = ersetzeDatei(ziel, inhalt, ordnerVon(ziel) + ".varnok-");
+    // Creating a file fails with ENOENT only when its folder is missing.
+    if (e == ENOENT)
+        wirfOrdnerFehlt();
+    if (e != 0)
+        wirfDateifehler(e, IoSchreibfehler);
 }
+
+bool eingabeGeschlossen = false;
+
+class GeschlosseneQuelle final : public Lesequelle {
+public:
+    std::size_t lies(char*, std::size_t) override { wirfEingabeGeschlossen(); }
+};
 
 }  // namespace
 
@@ -152,37 +105,37 @@ std::unique_ptr<Lesequelle> EchteDateischicht::oeffneZumLesen(const std::string&
 {
     const int fd = oeffne(name, O_RDONLY);
     if (fd < 0)
-        throw ioFehlerAusErrno(errno, IoZugriffVerweigert);
+        wirfDateifehler(errno, IoZugriffVerweigert);
     auto quelle = std::make_unique<PosixQuelle>(fd, true);
     // A folder opens fine on Linux; only its first read would fail.
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         throw ioFehlerAusErrno(errno, IoLesefehler);
     if (S_ISDIR(st.st_mode))
-        throw ioFehlerAusErrno(EISDIR, IoUngueltigerName);
+        wirfDateifehler(EISDIR, IoUngueltigerName);
     return quelle;
 }
 
 void EchteDateischicht::schreibeErsetzend(const std::string& name, std::string_view inhalt)
 {
+    const std::string ziel = zielVon(name);
     struct stat st {};
-    if (::stat(name.c_str(), &st) != 0) {
+    if (::stat(ziel.c_str(), &st) != 0) {
         if (errno != ENOENT)
-            throw ioFehlerAusErrno(errno, IoZugriffVerweigert);
-        ersetze(name, inhalt, std::nullopt);
+            wirfDateifehler(errno, IoZugriffVerweigert);
+        ersetze(ziel, inhalt);
         return;
     }
     if (S_ISDIR(st.st_mode))
-        throw ioFehlerAusErrno(EISDIR, IoUngueltigerName);
+        wirfDateifehler(EISDIR, IoUngueltigerName);
     if (!S_ISREG(st.st_mode)) {
         schreibeHinein(name, inhalt);
         return;
     }
-    const std::string ziel = ohneVerweis(name);
     // A file the user may not write stays, as with cp; root may, as with cp.
     if (::access(ziel.c_str(), W_OK) != 0)
-        throw ioFehlerAusErrno(errno, IoZugriffVerweigert);
-    ersetze(ziel, inhalt, st.st_mode & 07777);
+        wirfDateifehler(errno, IoZugriffVerweigert);
+    ersetze(ziel, inhalt);
 }
 
 bool EchteDateischicht::istSonderdatei(const std::string& name)
@@ -191,8 +144,22 @@ bool EchteDateischicht::istSonderdatei(const std::string& name)
     return ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
+void sichereStandardeingabe()
+{
+    if (::fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF)
+        return;
+    eingabeGeschlossen = true;
+    // The lowest free descriptor: 0, held by /dev/null from now on, so that no
+    // file or event descriptor opened later is read as standard input.
+    const int fd = ::open("/dev/null", O_RDONLY);
+    if (fd > STDIN_FILENO)
+        ::close(fd);
+}
+
 std::unique_ptr<Lesequelle> standardeingabe()
 {
+    if (eingabeGeschlossen)
+        return std::make_unique<GeschlosseneQuelle>();
     return std::make_unique<PosixQuelle>(STDIN_FILENO, false);
 }
 

@@ -21,7 +21,12 @@ QString alsText(const std::string& roh, Kodierung kodierung)
                                         : ansiZuText(roh);
 }
 
-// Control characters (a tab, NUL) show as spaces; a long line is cut.
+bool steuerzeichen(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// Control characters (a tab, NUL, C1) show as spaces; a long line is cut.
 std::string anfangVon(const QString& text)
 {
     QString anfang;
@@ -31,7 +36,7 @@ std::string anfangVon(const QString& text)
             anfang += QChar(0x2026);
             break;
         }
-        anfang += c < 0x20 || c == 0x7F ? QStringLiteral(" ") : QString::fromUcs4(&c, 1);
+        anfang += steuerzeichen(c) ? QStringLiteral(" ") : QString::fromUcs4(&c, 1);
     }
     return anfang.toStdString();
 }
@@ -48,15 +53,76 @@ std::string zeichenText(char32_t zeichen)
 {
     char nummer[16];
     std::snprintf(nummer, sizeof nummer, "U+%04X", static_cast<unsigned>(zeichen));
-    return "Das Zeichen „" + QString::fromUcs4(&zeichen, 1).toStdString() + "“ (" + nummer +
-           ") gibt es in Windows-1252 nicht!";
+    // A control character is shown by its number only: raw, a terminal would obey it.
+    const std::string welches = steuerzeichen(zeichen)
+                                    ? std::string(nummer) + " (ein Steuerzeichen)"
+                                    : "„" + QString::fromUcs4(&zeichen, 1).toStdString() + "“ (" + nummer + ")";
+    return "Das Zeichen " + welches + " gibt es in Windows-1252 nicht!";
+}
+
+// One line as identifier and description, or why it is refused.
+struct Gewandelt {
+    Ladeergebnis::Art art = Ladeergebnis::Art::Geladen;
+    char32_t zeichen = 0;  // for ZeichenFremd
+    std::string kennung;
+    std::string beschreibung;
+};
+
+Gewandelt wandle(const std::string& roh, Kodierung kodierung)
+{
+    Gewandelt ergebnis;
+    std::string zeile = roh;
+    if (kodierung == Kodierung::Utf8) {
+        const QString text = alsText(roh, kodierung);
+        if (const auto fremd = fremdesZeichen(text)) {
+            ergebnis.art = Ladeergebnis::Art::ZeichenFremd;
+            ergebnis.zeichen = *fremd;
+            return ergebnis;
+        }
+        zeile = textZuAnsi(text);
+    }
+    const auto p = zeile.find(';');
+    if (p == std::string::npos) {
+        ergebnis.art = Ladeergebnis::Art::KeinCsvFormat;
+        return ergebnis;
+    }
+    ergebnis.kennung = normalisiereKennung(std::string_view(zeile).substr(0, p));
+    // Stored, it could not be told from the end mark.
+    if (ergebnis.kennung == Endesatz)
+        ergebnis.art = Ladeergebnis::Art::KennungVerboten;
+    else
+        ergebnis.beschreibung = normalisiereBeschreibung(std::string_view(zeile).substr(p + 1));
+    return ergebnis;
+}
+
+bool eineZeileAbgelehnt(const Relaisdatei& datei)
+{
+    for (const std::string& roh : datei.zeilen) {
+        if (wandle(roh, datei.kodierung).art != Ladeergebnis::Art::Geladen)
+            return true;
+    }
+    return false;
+}
+
+Ladeergebnis keinUtf8(const Relaisdatei& datei)
+{
+    Ladeergebnis ergebnis;
+    ergebnis.art = Ladeergebnis::Art::KeinUtf8;
+    ergebnis.zeile = datei.keinUtf8;
+    QString text = QString::fromUtf8(datei.zeilen[static_cast<std::size_t>(datei.keinUtf8 - 1)]);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    ergebnis.zeilenAnfang = anfangVon(text);
+    return ergebnis;
 }
 
 Ladeergebnis liesUndLade(Lesequelle& quelle, Puffer& puffer, LadeBeobachter& beobachter)
 {
     const Relaisdatei datei = liesRelaisdatei(quelle);
     beobachter.zaehlenEndet();
-    if (datei.zuGross) {
+    if (datei.keinUtf8 > 0)
+        return keinUtf8(datei);
+    if (datei.zuGross && !eineZeileAbgelehnt(datei)) {
         Ladeergebnis ergebnis;
         ergebnis.art = Ladeergebnis::Art::ZuGross;
         ergebnis.kodierung = datei.kodierung;
@@ -75,6 +141,7 @@ std::string Ladeergebnis::fehlertext() const
     case Art::KeinCsvFormat: return KeinCsvFormat;
     case Art::KennungVerboten: return KennungNichtErlaubt;
     case Art::ZeichenFremd: return zeichenText(zeichen);
+    case Art::KeinUtf8: return BomOhneUtf8;
     }
     return {};
 }
@@ -98,31 +165,19 @@ Ladeergebnis DateiinSG(const Relaisdatei& datei, Puffer& puffer, LadeBeobachter&
     Ladeergebnis ergebnis;
     ergebnis.kodierung = datei.kodierung;
     for (const std::string& roh : datei.zeilen) {
+        beobachter.verarbeiteNachrichten();
+        const Gewandelt satz = wandle(roh, datei.kodierung);
+        if (satz.art != Ladeergebnis::Art::Geladen) {
+            ergebnis.zeichen = satz.zeichen;
+            return abgelehnt(ergebnis, satz.art, alsText(roh, datei.kodierung));
+        }
         // Handed more lines than fit, the image still ends with the device.
         if (ergebnis.eintraege == MaxZeilen) {
             ergebnis.art = Ladeergebnis::Art::ZuGross;
             return ergebnis;
         }
-        beobachter.verarbeiteNachrichten();
-        std::string zeile = roh;
-        if (datei.kodierung == Kodierung::Utf8) {
-            const QString text = alsText(roh, datei.kodierung);
-            if (const auto fremd = fremdesZeichen(text)) {
-                ergebnis.zeichen = *fremd;
-                return abgelehnt(ergebnis, Ladeergebnis::Art::ZeichenFremd, text);
-            }
-            zeile = textZuAnsi(text);
-        }
-        const auto p = zeile.find(';');
-        if (p == std::string::npos)
-            return abgelehnt(ergebnis, Ladeergebnis::Art::KeinCsvFormat, alsText(roh, datei.kodierung));
-        const std::string kennung = normalisiereKennung(std::string_view(zeile).substr(0, p));
-        // Stored, it could not be told from the end mark.
-        if (kennung == Endesatz)
-            return abgelehnt(ergebnis, Ladeergebnis::Art::KennungVerboten, alsText(roh, datei.kodierung));
-        const std::string beschreibung = normalisiereBeschreibung(std::string_view(zeile).substr(p + 1));
-        beobachter.zeileAnfuegen(eintragsZeile(kennung, beschreibung));
-        kodiereSatz(puffer, ergebnis.eintraege, kennung, beschreibung);
+        beobachter.zeileAnfuegen(eintragsZeile(satz.kennung, satz.beschreibung));
+        kodiereSatz(puffer, ergebnis.eintraege, satz.kennung, satz.beschreibung);
         ++ergebnis.eintraege;
         beobachter.verarbeiteNachrichten();
     }

@@ -14,6 +14,7 @@ namespace varnok {
 inline const char* const DateiZuGross = "Datei ist zu groß!";
 inline const char* const KeinCsvFormat = "Datei ist nicht im CSV-Format!";
 inline const char* const KennungNichtErlaubt = "Kennung ###### ist nicht erlaubt!";
+inline const char* const BomOhneUtf8 = "Datei beginnt mit der UTF-8-Kennung (BOM), enthält aber Bytes, die kein UTF-8 sind!";
 
 // How a load reports to the window: the list box lives there.
 class LadeBeobachter {
@@ -49,6 +50,7 @@ struct Ladeergebnis {
         KeinCsvFormat,    // a line without ';'
         KennungVerboten,  // an identifier that reads as the end mark
         ZeichenFremd,     // a UTF-8 file with a character Windows-1252 lacks
+        KeinUtf8,         // a byte-order mark, then bytes that are no UTF-8
     };
     Art art = Art::Geladen;
     int eintraege = 0;  // entry lines this load appended (0 when ZuGross before the list was touched)
@@ -60,6 +62,8 @@ struct Ladeergebnis {
     char32_t zeichen = 0;
 
     bool ok() const { return art == Art::Geladen; }
+    // Refused before the list was touched: it and the image stay as they were.
+    bool listeUnberuehrt() const { return art == Art::ZuGross || art == Art::KeinUtf8; }
     // The error box text (UTF-8); empty when ok().
     std::string fehlertext() const;
     // Where: "Zeile 17: DB0XY Nordhafen"; empty when no line is to blame.
@@ -74,7 +78,10 @@ bool passtInsEeprom(int zeilen);
 Ladeergebnis DateiinSG(const Relaisdatei& datei, Puffer& puffer, LadeBeobachter& beobachter);
 
 // The whole load of a chosen file: read it once, refuse a file that is too
-// large (list and image unchanged), otherwise DateiinSG. Throws IoFehler;
+// large or that has a byte-order mark but is no UTF-8 (list and image
+// unchanged), otherwise DateiinSG. A line among the first MaxZeilen + 1 that
+// would be refused is named even where the file is too large, as it would be
+// in a short file (a blank line after 1,259 entries). Throws IoFehler;
 // when opening or reading fails nothing has changed.
 Ladeergebnis ladeRelaisliste(Dateischicht& dateischicht, const std::string& name, Puffer& puffer,
                              LadeBeobachter& beobachter);

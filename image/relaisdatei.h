@@ -21,8 +21,13 @@ struct Relaisdatei {
     // byte-order mark when kodierung is Utf8.
     std::vector<std::string> zeilen;
     Kodierung kodierung = Kodierung::Ansi;
-    // More than MaxZeilen lines or MaxDateiBytes bytes; zeilen incomplete.
+    // More than MaxZeilen lines or MaxDateiBytes bytes. zeilen then holds
+    // the first MaxZeilen + 1 lines where the lines were too many, nothing
+    // where the bytes were.
     bool zuGross = false;
+    // The file starts with the UTF-8 byte-order mark but is no UTF-8: the
+    // number (from 1) of the first line that is not, else 0.
+    int keinUtf8 = 0;
 };
 
 // Reads the whole source and tells its text's coding. Reading stops one byte

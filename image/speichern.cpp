@@ -1,6 +1,7 @@
 #include "image/speichern.h"
 
 #include "image/ansi.h"
+#include "image/dateifehler.h"
 #include "image/eintrag.h"
 
 namespace varnok {
@@ -40,6 +41,21 @@ std::string freieZeile(std::string_view eintragsZeile)
     return t;
 }
 
+// Loading takes valid UTF-8 and the byte-order mark for UTF-8: Windows-1252
+// bytes that happen to look so would load as another list.
+bool laedtAlsAnsi(std::string_view bytes)
+{
+    return erkenneKodierung(bytes) == Kodierung::Ansi && ohneBom(bytes).size() == bytes.size();
+}
+
+// "sub/", "sub/.", "..": a folder, with no file name to add ".csv" to.
+bool endetMitOrdner(std::string_view name)
+{
+    const auto schnitt = name.rfind('/');
+    const std::string_view letzter = schnitt == std::string_view::npos ? name : name.substr(schnitt + 1);
+    return !name.empty() && (letzter.empty() || letzter == "." || letzter == "..");
+}
+
 }  // namespace
 
 std::string speicherName(std::string_view gewaehlt)
@@ -73,18 +89,21 @@ std::string dateiInhalt(const std::vector<std::string>& eintragsZeilen, Kodierun
         inhalt += dateiZeile(zeile);
         inhalt += "\r\n";
     }
-    return kodierung == Kodierung::Utf8 ? ansiZuText(inhalt).toStdString() : inhalt;
+    return kodierung == Kodierung::Utf8 || !laedtAlsAnsi(inhalt) ? ansiZuText(inhalt).toStdString() : inhalt;
 }
 
 std::string speicherZiel(Dateischicht& dateischicht, std::string_view gewaehlt)
 {
     std::string name(gewaehlt);
-    return dateischicht.istSonderdatei(name) ? name : speicherName(gewaehlt);
+    // A name that ends in a folder is refused as it was given.
+    return dateischicht.istSonderdatei(name) || endetMitOrdner(gewaehlt) ? name : speicherName(gewaehlt);
 }
 
 std::string speichereRelaisliste(Dateischicht& dateischicht, std::string_view gewaehlt,
                                  const std::vector<std::string>& eintragsZeilen, Kodierung kodierung)
 {
+    if (endetMitOrdner(gewaehlt))
+        wirfNameOhneDatei();
     const std::string name = speicherZiel(dateischicht, gewaehlt);
     dateischicht.schreibeErsetzend(name, dateiInhalt(eintragsZeilen, kodierung));
     return name;

@@ -29,17 +29,19 @@ std::string dateiZeile(std::string_view eintragsZeile);
 
 // The whole file: each line CR LF terminated; the entry lines' Windows-1252
 // bytes as they are, or as UTF-8 (without byte-order mark) for a list that
-// came from a UTF-8 file.
+// came from a UTF-8 file, and for a list whose Windows-1252 bytes would load
+// as UTF-8 ("GrÃ¼n", bytes that are valid UTF-8): so the file always loads
+// back to the same list.
 std::string dateiInhalt(const std::vector<std::string>& eintragsZeilen, Kodierung kodierung = Kodierung::Ansi);
 
 // The name a save of `gewaehlt` writes: speicherName(gewaehlt), or
 // `gewaehlt` itself where that is a FIFO or a device, which is written into
-// as it is.
+// as it is, or where it ends in a folder, which is refused.
 std::string speicherZiel(Dateischicht& dateischicht, std::string_view gewaehlt);
 
 // Writes the list under speicherZiel(gewaehlt), replacing any file of that
 // name in one step, and returns the name used. Throws IoFehler; the old file
-// is then untouched.
+// is then untouched. A name that ends in a folder ("sub/") is refused.
 std::string speichereRelaisliste(Dateischicht& dateischicht, std::string_view gewaehlt,
                                  const std::vector<std::string>& eintragsZeilen,
                                  Kodierung kodierung = Kodierung::Ansi);

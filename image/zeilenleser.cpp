@@ -15,17 +15,23 @@ constexpr char CtrlZ = 0x1A;
 // once, also where a block ends between the two.
 class Zeilenenden {
 public:
-    void zaehle(const char* daten, std::size_t n)
+    explicit Zeilenenden(std::size_t hoechstens) : hoechstens_(hoechstens) {}
+
+    // How many of the `n` bytes belong to the lines up to and including the
+    // line end past the most allowed; npos when that end is not among them.
+    std::size_t zaehle(const char* daten, std::size_t n)
     {
         for (std::size_t i = 0; i < n; ++i) {
-            if (daten[i] == CR || (daten[i] == LF && vorher_ != CR))
-                ++anzahl_;
+            const bool ende = daten[i] == CR || (daten[i] == LF && vorher_ != CR);
             vorher_ = daten[i];
+            if (ende && ++anzahl_ > hoechstens_)
+                return i + 1;
         }
+        return std::string::npos;
     }
-    std::size_t anzahl() const { return anzahl_; }
 
 private:
+    std::size_t hoechstens_;
     std::size_t anzahl_ = 0;
     char vorher_ = 0;
 };
@@ -35,21 +41,27 @@ private:
 Eingabe liesEingabe(Lesequelle& quelle, std::size_t grenze, std::size_t hoechstensZeilen)
 {
     Eingabe eingabe;
-    Zeilenenden enden;
+    Zeilenenden enden(hoechstensZeilen);
     std::vector<char> block(BlockGroesse);
     for (;;) {
         const std::size_t n = quelle.lies(block.data(), block.size());
         if (n == 0)
             return eingabe;
         const auto* ende = static_cast<const char*>(std::memchr(block.data(), CtrlZ, n));
-        const std::size_t nutzbar = ende ? static_cast<std::size_t>(ende - block.data()) : n;
-        enden.zaehle(block.data(), nutzbar);
-        if (eingabe.inhalt.size() + nutzbar > grenze || enden.anzahl() > hoechstensZeilen) {
+        std::size_t nutzbar = ende ? static_cast<std::size_t>(ende - block.data()) : n;
+        const std::size_t schnitt = enden.zaehle(block.data(), nutzbar);
+        if (schnitt != std::string::npos)
+            nutzbar = schnitt;
+        if (eingabe.inhalt.size() + nutzbar > grenze) {
             eingabe.inhalt.clear();
             eingabe.zuGross = true;
             return eingabe;
         }
         eingabe.inhalt.append(block.data(), nutzbar);
+        if (schnitt != std::string::npos) {
+            eingabe.zuGross = true;
+            return eingabe;
+        }
         if (ende)
             return eingabe;
     }

@@ -13,7 +13,10 @@ namespace varnok {
 // file) or before its end.
 struct Eingabe {
     std::string inhalt;
-    bool zuGross = false;  // more than the limit before either; inhalt is then empty
+    // More than the limit before either. inhalt then holds the lines up to
+    // the first line end past the most allowed where the lines were too many,
+    // nothing where the bytes were.
+    bool zuGross = false;
 };
 
 // Reads the source once, to Ctrl-Z or its end, so that a pipe gives what a

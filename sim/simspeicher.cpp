@@ -1,25 +1,23 @@
 #include "simspeicher.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QSysInfo>
-#include <QTemporaryFile>
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
-#include "image/dateigrund.h"
+#include "image/dateiersetzen.h"
+#include "image/dateiname.h"
 #include "image/systemfehler.h"
+#include "image/verweisziel.h"
 
 namespace varnok {
 
 namespace {
+
 constexpr qint64 Groesse = Eeprom24c256::Groesse;
 
 QString grundVon(int fehlerNr)
@@ -27,116 +25,76 @@ QString grundVon(int fehlerNr)
     return QString::fromStdString(systemfehlerText(fehlerNr));
 }
 
-QByteArray liesAlles(int fd)
+QString alsText(const std::string& pfad)
 {
-    QByteArray inhalt(256, '\0');
-    const ssize_t n = ::pread(fd, inhalt.data(), static_cast<std::size_t>(inhalt.size()), 0);
-    inhalt.truncate(n > 0 ? static_cast<int>(n) : 0);
-    return inhalt;
+    return nameAlsText(QByteArray::fromStdString(pfad));
 }
 
-// Who holds the lock, as that program wrote it: process, program, computer.
-QString besitzer(const QByteArray& inhalt)
+std::string ordnerVon(const std::string& pfad)
 {
-    const QList<QByteArray> zeilen = inhalt.split('\n');
-    bool zahl = false;
-    const qint64 pid = zeilen.value(0).toLongLong(&zahl);
-    const QString programm = QString::fromUtf8(zeilen.value(1)).trimmed();
-    if (!zahl || programm.isEmpty())
-        return QStringLiteral("welches, verrät die Sperrdatei nicht");
-    return QStringLiteral("%1, Prozess %2").arg(programm).arg(pid);
+    return pfad.substr(0, pfad.rfind('/') + 1);
 }
 
-void schreibeBesitzer(int fd)
+std::string nameVon(const std::string& pfad)
 {
-    QString programm = QCoreApplication::applicationName();
-    if (programm.isEmpty())
-        programm = QStringLiteral("Varnok");
-    const QByteArray inhalt = QByteArray::number(static_cast<qint64>(::getpid())) + '\n' + programm.toUtf8() + '\n' +
-                              QSysInfo::machineHostName().toUtf8() + '\n';
-    // Only for the message another program shows; the lock itself is flock,
-    // so a failure here costs nothing but a vaguer message there.
-    if (::ftruncate(fd, 0) == 0)
-        static_cast<void>(::pwrite(fd, inhalt.constData(), static_cast<std::size_t>(inhalt.size()), 0));
+    return pfad.substr(pfad.rfind('/') + 1);
 }
+
+// Never waits (a FIFO put there meanwhile), never follows a link.
+int oeffne(const std::string& pfad, int art)
+{
+    int fd;
+    do {
+        fd = ::open(pfad.c_str(), art | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+struct Datei {
+    explicit Datei(int fd) : fd(fd) {}
+    ~Datei()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Datei(const Datei&) = delete;
+    Datei& operator=(const Datei&) = delete;
+    int fd;
+};
+
 }  // namespace
+
+QString SimSpeicher::sperrdatei(const QString& pfad)
+{
+    return alsText(verweisziel(nameAlsBytes(pfad)).pfad + ".lock");
+}
 
 SimSpeicher::SimSpeicher(const QString& pfad) : pfad_(pfad)
 {
     inhalt_.fill(0xFF);
-    const QFileInfo info(pfad_);
-    if (info.isDir())
-        fehler(QStringLiteral("ist ein Ordner"));
-
-    const QFileInfo ordner(info.absolutePath());
-    if (!ordner.exists())
-        fehler(QStringLiteral("der Ordner %1 existiert nicht").arg(ordner.filePath()));
-    if (!ordner.isDir())
-        fehler(QStringLiteral("%1 ist kein Ordner").arg(ordner.filePath()));
+    const Verweisziel ziel = verweisziel(nameAlsBytes(pfad_));
+    if (ziel.fehler != 0)
+        fehler(QStringLiteral("die symbolischen Verweise führen im Kreis (%1)").arg(grundVon(ziel.fehler)));
+    ziel_ = ziel.pfad;
+    // Hidden, and named after the file, so that what a killed save left is
+    // known for ours.
+    vorsilbe_ = ordnerVon(ziel_) + "." + nameVon(ziel_) + ".varnok-";
+    pruefeOrt();
+    pruefeArt();
 
     // Locked before it is read: what another program is saving is never half seen.
-    sperre();
     try {
-        if (info.exists()) {
-            lade();
-            pruefeSchreibbar();
-        } else {
-            speichere(inhalt_);
-        }
-    } catch (...) {
-        gibFrei();
-        throw;
+        sperre_.emplace(ziel_ + ".lock");
+    } catch (const SperrFehler& e) {
+        fehler(QString::fromUtf8(e.what()));
     }
-}
-
-SimSpeicher::~SimSpeicher()
-{
-    gibFrei();
-}
-
-void SimSpeicher::sperre()
-{
-    // Two programs on one file would each save their own old copy over the
-    // other's writes; like a real port, the device belongs to one at a time.
-    const QString sperrPfad = pfad_ + QStringLiteral(".lock");
-    const QByteArray name = QFile::encodeName(sperrPfad);
-    for (int versuch = 0; versuch < 5; ++versuch) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
-            fehler(QStringLiteral("die Sperrdatei %1 lässt sich nicht anlegen, %2")
-                       .arg(QDir::toNativeSeparators(sperrPfad), grundVon(errno)));
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int grund = errno;
-            const QByteArray wer = liesAlles(fd);
-            ::close(fd);
-            if (grund == EWOULDBLOCK)
-                fehler(QStringLiteral("wird schon von einem anderen Programm benutzt (%1)").arg(besitzer(wer)));
-            fehler(QStringLiteral("die Sperrdatei %1 lässt sich nicht sperren, %2")
-                       .arg(QDir::toNativeSeparators(sperrPfad), grundVon(grund)));
-        }
-        // Whoever gave the lock back may have removed the file meanwhile:
-        // only a lock on the file that is still there counts.
-        struct stat offen {};
-        struct stat da {};
-        if (::fstat(fd, &offen) == 0 && ::stat(name.constData(), &da) == 0 && offen.st_dev == da.st_dev &&
-            offen.st_ino == da.st_ino) {
-            sperre_ = fd;
-            schreibeBesitzer(fd);
-            return;
-        }
-        ::close(fd);
+    raeumeAuf();
+    if (pruefeArt()) {
+        lade();
+        pruefeSchreibbar();
+    } else {
+        speichere(inhalt_);
     }
-    fehler(QStringLiteral("die Sperrdatei %1 wechselt ständig").arg(QDir::toNativeSeparators(sperrPfad)));
-}
-
-void SimSpeicher::gibFrei()
-{
-    if (sperre_ < 0)
-        return;
-    // Removed while still locked, so nobody can lock the old file after us.
-    ::unlink(QFile::encodeName(pfad_ + QStringLiteral(".lock")).constData());
-    ::close(sperre_);
-    sperre_ = -1;
 }
 
 void SimSpeicher::fehler(const QString& grund) const
@@ -146,51 +104,100 @@ void SimSpeicher::fehler(const QString& grund) const
                         .toStdString());
 }
 
+void SimSpeicher::pruefeOrt() const
+{
+    std::string ordner = ordnerVon(ziel_);
+    if (ordner.size() > 1)
+        ordner.pop_back();
+    struct stat st {};
+    if (::stat(ordner.c_str(), &st) != 0)
+        fehler(QStringLiteral("der Ordner %1 existiert nicht").arg(alsText(ordner)));
+    if (!S_ISDIR(st.st_mode))
+        fehler(QStringLiteral("%1 ist kein Ordner").arg(alsText(ordner)));
+}
+
+// Whether the file is there; throws where it is there but no memory file.
+bool SimSpeicher::pruefeArt() const
+{
+    struct stat st {};
+    if (::lstat(ziel_.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return false;
+        fehler(QStringLiteral("kann nicht gelesen werden, ") + grundVon(errno));
+    }
+    if (S_ISDIR(st.st_mode))
+        fehler(QStringLiteral("ist ein Ordner"));
+    if (!S_ISREG(st.st_mode))
+        fehler(QStringLiteral("ist keine gewöhnliche Datei (eine FIFO, ein Gerät oder ein Socket)"));
+    if (st.st_nlink > 1)
+        fehler(QStringLiteral("hat %1 Namen (harte Verweise); beim Speichern würden sie getrennt und hielten "
+                              "verschiedene Inhalte. Bitte die Datei unter einem Namen führen und für weitere "
+                              "Namen symbolische Verweise (ln -s) nehmen")
+                   .arg(st.st_nlink));
+    return true;
+}
+
+// What a save that was killed before its rename left: only the holder of
+// the lock saves, so none of them is being written now.
+void SimSpeicher::raeumeAuf() const
+{
+    const std::string ordner = ordnerVon(ziel_);
+    const std::unique_ptr<DIR, int (*)(DIR*)> liste(::opendir(ordner.c_str()), ::closedir);
+    if (!liste)
+        return;
+    const std::string vorsilbe = nameVon(vorsilbe_);
+    while (const dirent* eintrag = ::readdir(liste.get())) {
+        struct stat st {};
+        const std::string pfad = ordner + eintrag->d_name;
+        if (istErsatzdatei(eintrag->d_name, vorsilbe) && ::lstat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlink(pfad.c_str());
+    }
+}
+
 void SimSpeicher::lade()
 {
-    QFile datei(pfad_);
-    errno = 0;
-    if (!datei.open(QIODevice::ReadOnly))
-        fehler(QStringLiteral("kann nicht gelesen werden, ") + dateiGrund(datei, errno));
-    const qint64 groesse = datei.size();
-    if (groesse != Groesse)
-        fehler(QStringLiteral("falsche Größe (%1 Bytes statt %2)").arg(groesse).arg(Groesse));
-    errno = 0;
-    const qint64 gelesen = datei.read(reinterpret_cast<char*>(inhalt_.data()), Groesse);
-    if (gelesen != Groesse)
-        fehler(QStringLiteral("kann nicht gelesen werden, ") + dateiGrund(datei, errno));
+    const Datei datei(oeffne(ziel_, O_RDONLY));
+    if (datei.fd < 0)
+        fehler(QStringLiteral("kann nicht gelesen werden, ") + grundVon(errno));
+    struct stat st {};
+    if (::fstat(datei.fd, &st) != 0)
+        fehler(QStringLiteral("kann nicht gelesen werden, ") + grundVon(errno));
+    if (!S_ISREG(st.st_mode))
+        fehler(QStringLiteral("ist keine gewöhnliche Datei"));
+    if (st.st_size != Groesse)
+        fehler(QStringLiteral("falsche Größe (%1 Bytes statt %2)").arg(st.st_size).arg(Groesse));
+    std::size_t gelesen = 0;
+    while (gelesen < inhalt_.size()) {
+        const ssize_t n = ::read(datei.fd, inhalt_.data() + gelesen, inhalt_.size() - gelesen);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fehler(QStringLiteral("kann nicht gelesen werden, ") +
+                   (n < 0 ? grundVon(errno) : QStringLiteral("sie ist kürzer geworden")));
+        gelesen += static_cast<std::size_t>(n);
+    }
 }
 
 void SimSpeicher::pruefeSchreibbar() const
 {
     // Append without writing leaves the file as it is but needs write access.
-    QFile datei(pfad_);
-    errno = 0;
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::Append))
-        fehler(QStringLiteral("kann nicht geschrieben werden, ") + dateiGrund(datei, errno));
-    datei.close();
+    if (const Datei datei(oeffne(ziel_, O_WRONLY | O_APPEND)); datei.fd < 0)
+        fehler(QStringLiteral("kann nicht geschrieben werden, ") + grundVon(errno));
 
     // Saving replaces the file through a new one beside it.
-    QTemporaryFile probe(QFileInfo(pfad_).absolutePath() + QStringLiteral("/.varnok-probe-XXXXXX"));
-    errno = 0;
-    if (!probe.open())
-        fehler(QStringLiteral("im Ordner kann keine Datei angelegt werden, ") + dateiGrund(probe, errno));
+    std::string probe;
+    const Datei neu(neueDatei(vorsilbe_, probe));
+    if (neu.fd < 0)
+        fehler(QStringLiteral("im Ordner kann keine Datei angelegt werden, ") + grundVon(-neu.fd));
+    ::unlink(probe.c_str());
 }
 
 void SimSpeicher::speichere(const Eeprom24c256::Speicher& inhalt)
 {
-    QSaveFile datei(pfad_);
-    errno = 0;
-    if (!datei.open(QIODevice::WriteOnly))
-        fehler(QStringLiteral("kann nicht geschrieben werden, ") + dateiGrund(datei, errno));
-    if (datei.write(reinterpret_cast<const char*>(inhalt.data()), Groesse) != Groesse) {
-        const QString warum = dateiGrund(datei, errno);
-        datei.cancelWriting();
-        fehler(QStringLiteral("kann nicht geschrieben werden, ") + warum);
-    }
-    errno = 0;
-    if (!datei.commit())
-        fehler(QStringLiteral("kann nicht geschrieben werden, ") + dateiGrund(datei, errno));
+    const int e = ersetzeDatei(ziel_, {reinterpret_cast<const char*>(inhalt.data()), inhalt.size()}, vorsilbe_);
+    if (e != 0)
+        fehler(QStringLiteral("kann nicht geschrieben werden, ") + grundVon(e));
     inhalt_ = inhalt;
 }
 

@@ -76,6 +76,7 @@ protected:
                              &zugang,
                              pfad("varnok-eeprom.bin"),
                              [this] { return jetzt = jetzt.addSecs(1); }};
+        umgebung.ausIstTerminal = terminal;
         argumente.prepend(QStringLiteral("varnok-cli"));
         const int code = varnokCli(argumente, umgebung);
         return {code, aus.str(), fehler.str()};

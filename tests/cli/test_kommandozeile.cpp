@@ -214,8 +214,8 @@ TEST_F(CliTest, OutputErrorsNameTheirFile)
         QStringList argumente;
         std::string meldung;
     } faelle[] = {
-        {{"dump", "-o", pfad("fehlt/abbild.bin")}, pfadBytes("fehlt/abbild.bin") + ": Ungültiger Dateiname.\n"},
-        {{"read", "-o", pfad("fehlt/liste")}, pfadBytes("fehlt/liste.csv") + ": Ungültiger Dateiname.\n"},
+        {{"dump", "-o", pfad("fehlt/abbild.bin")}, pfadBytes("fehlt/abbild.bin") + ": Ordner nicht gefunden.\n"},
+        {{"read", "-o", pfad("fehlt/liste")}, pfadBytes("fehlt/liste.csv") + ": Ordner nicht gefunden.\n"},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.argumente.join(' ').toStdString());

@@ -96,7 +96,6 @@ TEST_F(Laden, ZeilenDerBeispiele)
         {"DB0XY;123456789012345678901234", "DB0XY  / 12345678901234567890"},
         {"a;1\n", "A      / 1                   "},
         {"\xEF\xBB\xBFx;y", "X      / y                   "},  // UTF-8 byte-order mark dropped
-        {"\xEF\xBB\xBFx;\xFC", "\xEF\xBB\xBFX   / \xFC                   "},  // not UTF-8: byte for byte
         {"k\xF6ln;M\xFCnchen \x80", "K\xF6LN   / M\xFCnchen \x80           "},  // Windows-1252
         {"k\xC3\xB6ln;M\xC3\xBCnchen \xE2\x82\xAC", "K\xF6LN   / M\xFCnchen \x80           "},  // the same in UTF-8
         {std::string(300, 'x') + ";fern", "XXXXXX / fern                "},  // ';' after byte 255
@@ -241,7 +240,75 @@ INSTANTIATE_TEST_SUITE_P(
                      "Zeile 3: DB0\xC5\x81;M\xC3\xBCnchen"},
         Formatfehler{zeilen(1) + "x;\xF0\x9F\x98\x80\r\n", Art::ZeichenFremd,
                      "Das Zeichen \xE2\x80\x9E\xF0\x9F\x98\x80\xE2\x80\x9C (U+1F600) gibt es in Windows-1252 nicht!", 1,
-                     "Zeile 2: x;\xF0\x9F\x98\x80"}));
+                     "Zeile 2: x;\xF0\x9F\x98\x80"},
+        // A control character is named by its number, never shown raw.
+        Formatfehler{zeilen(1) + "x;\xC2\x80\r\n", Art::ZeichenFremd,
+                     "Das Zeichen U+0080 (ein Steuerzeichen) gibt es in Windows-1252 nicht!", 1, "Zeile 2: x; "},
+        Formatfehler{zeilen(1) + "x;\xC2\x9B" "2J\r\n", Art::ZeichenFremd,
+                     "Das Zeichen U+009B (ein Steuerzeichen) gibt es in Windows-1252 nicht!", 1, "Zeile 2: x; 2J"}));
+
+TEST_F(Laden, AbgelehnteZeileGehtDerGroesseVor)
+{
+    // A line that would be refused in a short file is refused in a long one
+    // too, as long as it comes before the line that makes the file too long.
+    struct Fall {
+        std::string inhalt;
+        Art art;
+        int zeile;
+    };
+    const Fall faelle[] = {
+        {zeilen(1259) + "\r\n", Art::KeinCsvFormat, 1260},
+        {zeilen(1259) + "ohne Semikolon", Art::KeinCsvFormat, 1260},
+        {zeilen(1259) + "######;x\r\n" + zeilen(5), Art::KennungVerboten, 1260},
+        {zeilen(5) + "\r\n" + zeilen(1300), Art::KeinCsvFormat, 6},
+        {zeilen(1260) + "\r\n", Art::ZuGross, 0},
+        {zeilen(1300) + "\r\n", Art::ZuGross, 0},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.zeile);
+        vorherGeladen();
+        const auto ergebnis = lade(f.inhalt);
+        EXPECT_EQ(ergebnis.art, f.art);
+        EXPECT_EQ(ergebnis.zeile, f.zeile);
+        if (f.art == Art::ZuGross) {
+            EXPECT_EQ(liste.zeilen, vorherListe);
+            EXPECT_EQ(puffer, vorherPuffer);
+        } else {
+            EXPECT_EQ(ergebnis.eintraege, f.zeile - 1);
+            EXPECT_EQ(liste.zeilen.size(), static_cast<std::size_t>(f.zeile - 1));
+            EXPECT_EQ(satz(f.zeile - 1), std::string(26, '#'));
+        }
+    }
+}
+
+TEST_F(Laden, BomOhneUtf8WirdAbgelehntUndDieListeBleibt)
+{
+    // Read byte for byte, the mark would land in the first identifier.
+    struct Fall {
+        std::string inhalt;
+        const char* ort;
+    };
+    const Fall faelle[] = {
+        {"\xEF\xBB\xBF" "DB0;x\xFC", "Zeile 1: DB0;x\xEF\xBF\xBD"},
+        {"\xEF\xBB\xBF\xFC" "DB0;x\r\n", "Zeile 1: \xEF\xBF\xBD" "DB0;x"},
+        {"\xEF\xBB\xBF" + zeilen(2) + "M\xFCnchen;x\r\n" + zeilen(1), "Zeile 3: M\xEF\xBF\xBDnchen;x"},
+        {"\xEF\xBB\xBF" + zeilen(1300) + "\xFC\r\n", nullptr},  // too long before its bad byte
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(::testing::PrintToString(f.inhalt.substr(0, 20)));
+        vorherGeladen();
+        const auto ergebnis = lade(f.inhalt);
+        EXPECT_EQ(ergebnis.art, f.ort ? Art::KeinUtf8 : Art::ZuGross);
+        if (f.ort) {
+            EXPECT_EQ(ergebnis.fehlertext(),
+                      "Datei beginnt mit der UTF-8-Kennung (BOM), enthält aber Bytes, die kein UTF-8 sind!");
+            EXPECT_EQ(ergebnis.ort(), f.ort);
+        }
+        EXPECT_TRUE(ergebnis.listeUnberuehrt());
+        EXPECT_EQ(liste.zeilen, vorherListe);
+        EXPECT_EQ(puffer, vorherPuffer);
+    }
+}
 
 TEST_F(Laden, BinaerdateiGibtEinenFormatfehlerUndKeinenAbsturz)
 {

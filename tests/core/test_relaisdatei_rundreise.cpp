@@ -149,5 +149,76 @@ TEST(Rundreise, FaelleDieDerAlteSchreiberVerlor)
     }
 }
 
+// Whatever loads loads back the same, saved in either coding: the list as
+// loaded, and the list a read-back of its image shows.
+void pruefeRundreise(const std::string& datei)
+{
+    test::TestDateischicht dateien;
+    dateien.dateien["f"] = datei;
+    Puffer bild = test::geleert();
+    ListenSammler liste;
+    if (!ladeRelaisliste(dateien, "f", bild, liste).ok())
+        return;
+    for (const auto& zeilen : {liste.zeilen, dekodiere(bild)}) {
+        for (const Kodierung kodierung : {Kodierung::Ansi, Kodierung::Utf8}) {
+            dateien.dateien["f"] = dateiInhalt(zeilen, kodierung);
+            Puffer wieder = test::geleert();
+            ListenSammler wiederListe;
+            const auto ergebnis = ladeRelaisliste(dateien, "f", wieder, wiederListe);
+            ASSERT_TRUE(ergebnis.ok()) << ergebnis.fehlertext() << " " << ergebnis.ort() << "\nfile "
+                                       << ::testing::PrintToString(datei) << "\nsaved "
+                                       << ::testing::PrintToString(dateien.dateien["f"]);
+            ASSERT_EQ(dekodiere(wieder), dekodiere(bild)) << ::testing::PrintToString(datei);
+            if (zeilen == liste.zeilen) {
+                ASSERT_EQ(wieder, bild) << ::testing::PrintToString(datei);
+            }
+        }
+    }
+}
+
+TEST(Rundreise, WasLaedtLaedtGespeichertWiederGleich)
+{
+    const std::string faelle[] = {
+        "DB0XY;Gr\xC3\x83\xC2\xBCn\r\n",                    // "GrÃ¼n": its Windows-1252 bytes are UTF-8 "Grün"
+        "db0;\xC3\x83\xC2\xA4\r\nX;\xC3\x85\xE2\x80\x9A\r\n",  // "Ã¤", and "Å‚" whose bytes are UTF-8 "ł"
+        "\xC3\xB0\xC5\xB8\xCB\x9C\xE2\x82\xAC;x\r\n",          // "ðŸ˜€": bytes of an emoji
+        "\xC3\xAF\xC2\xBB\xC2\xBFX;y\r\n",                   // "ï»¿X": bytes of the byte-order mark
+        "A;Gr\xC3\xBCn\r\nB;\xFC\r\n",                       // Windows-1252 with UTF-8 bytes in it
+        "A;\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\r\n",     // the five undefined bytes, as C1
+        "A;\x81\x8D\x8F\x90\x9D\x80\x7F\r\n",               // the same bytes, DEL and the euro raw
+        "A;\xC2\x80\r\n",                                // U+0080: refused, nothing to compare
+        "\xEF\xBB\xBF" "DB0;x\r\n",                         // byte-order mark
+        "\xEF\xBB\xBF\xEF\xBB\xBF" "A;b\r\n",                 // two of them: the second is refused
+        "\xEF\xBB" "A;b\r\n",                              // half a mark: Windows-1252
+        "\xEF\xBB\xBF" "A;\xFC\r\n",                         // a mark, then no UTF-8: refused
+        "A;b\r\n\xEF\xBB\xBF" "C;d\r\n",                     // a mark inside
+        "A;\xE2\x80\r\n",                                // a UTF-8 sequence cut short
+        "\xC3;\xBC\r\n",                                  // one cut by the ';'
+    };
+    for (const std::string& datei : faelle) {
+        SCOPED_TRACE(::testing::PrintToString(datei));
+        pruefeRundreise(datei);
+    }
+}
+
+TEST(Rundreise, ZufallAusBytesDieUtf8SeinKoennten)
+{
+    // Pieces of UTF-8 sequences and the bytes around them, so that many files
+    // are valid UTF-8 by chance, as the fuzzer found.
+    const std::vector<std::string> stuecke = {"\xC3", "\xBC", "\x83", "\xC2", "\xEF", "\xBB", "\xBF", "\x80",
+                                              "\x81", "\xE2", "\x82", "\xAC", "\xC5", "a",    " ",    "/",
+                                              ";",    "\r\n", "\xEF\xBB\xBF", "\xC3\x83\xC2\xBC"};
+    std::mt19937 gen(19);
+    for (int runde = 0; runde < 3000; ++runde) {
+        std::string datei;
+        const int laenge = std::uniform_int_distribution<int>(1, 30)(gen);
+        for (int i = 0; i < laenge; ++i)
+            datei += stuecke[std::uniform_int_distribution<std::size_t>(0, stuecke.size() - 1)(gen)];
+        pruefeRundreise(datei);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 }  // namespace
 }  // namespace varnok

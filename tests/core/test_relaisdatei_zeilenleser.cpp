@@ -139,7 +139,10 @@ TEST(LiesEingabe, ZeilenendenZaehlenWieBeimZerlegen)
             dateien.block = block;
             dateien.dateien["f"] = inhalt;
             EXPECT_FALSE(liesEingabe(*dateien.oeffneZumLesen("f"), 100, 3).zuGross);
-            EXPECT_TRUE(liesEingabe(*dateien.oeffneZumLesen("f"), 100, 2).zuGross);
+            const Eingabe zuviele = liesEingabe(*dateien.oeffneZumLesen("f"), 100, 2);
+            EXPECT_TRUE(zuviele.zuGross);
+            // The lines up to the one too many stay, to be checked as a short file's would.
+            EXPECT_EQ(zerlegeInZeilen(zuviele.inhalt, 100).size(), 3u);
         }
     }
 }

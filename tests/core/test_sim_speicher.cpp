@@ -5,8 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <map>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -83,6 +89,90 @@ TEST_F(SimSpeicherDatei, HolderIsNamedInTheRefusal)
     }
 }
 
+TEST_F(SimSpeicherDatei, OneFileIsOneDeviceThroughItsSymbolicLinks)
+{
+    // A link in the folder and a linked folder: both lead to eeprom.bin.
+    const QString verweis = ordner.filePath(QStringLiteral("verweis.bin"));
+    const QString verknuepft = ordner.filePath(QStringLiteral("verknuepft"));
+    ASSERT_TRUE(QFile::link(pfad, verweis));
+    ASSERT_TRUE(QFile::link(ordner.path(), verknuepft));
+    oeffne(muster());
+    for (const QString& name : {verweis, verknuepft + QStringLiteral("/eeprom.bin")}) {
+        try {
+            SimSpeicher zweiter(name);
+            ADD_FAILURE() << "a second user was let in through " << name.toStdString();
+        } catch (const SimFehler& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find("wird schon von einem anderen Programm benutzt ("), std::string::npos) << text;
+            EXPECT_NE(text.find(", Prozess " + std::to_string(::getpid()) + ")"), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(SimSpeicher::sperrdatei(verweis), pfad + QStringLiteral(".lock"));
+    port.reset();
+
+    // Saved through the link, the file it names changes and the link stays.
+    {
+        SimSpeicher durchVerweis(verweis);
+        EXPECT_TRUE(QFile::exists(pfad + QStringLiteral(".lock")));
+        EXPECT_FALSE(QFile::exists(verweis + QStringLiteral(".lock")));
+        durchVerweis.speichere({});
+    }
+    EXPECT_EQ(liesDatei(pfad), QByteArray(Eeprom24c256::Groesse, '\0'));
+    EXPECT_EQ(QFile::symLinkTarget(verweis), pfad);
+}
+
+TEST_F(SimSpeicherDatei, DanglingLinkCreatesTheFileItNames)
+{
+    const QString verweis = ordner.filePath(QStringLiteral("verweis.bin"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("eeprom.bin"), verweis));
+    { SimSpeicher speicher(verweis); }
+    EXPECT_EQ(liesDatei(pfad), QByteArray(Eeprom24c256::Groesse, '\xFF'));
+    EXPECT_EQ(QFile::symLinkTarget(verweis), pfad);
+}
+
+TEST_F(SimSpeicherDatei, WhatAKilledSaveLeftIsRemovedNothingElse)
+{
+    schreibeDatei(pfad, muster());
+    const char* weg[] = {".eeprom.bin.varnok-0123456789abcdef", ".eeprom.bin.varnok-fedcba9876543210"};
+    const char* bleibt[] = {".eeprom.bin.varnok-0123456789abcdeg", ".eeprom.bin.varnok-0123456789abcdef0",
+                            ".anders.bin.varnok-0123456789abcdef", "eeprom.bin.a1B2c3", ".varnok-0123456789abcdef"};
+    for (const char* name : weg)
+        schreibeDatei(ordner.filePath(QLatin1String(name)), QByteArray(Eeprom24c256::Groesse, 'x'));
+    for (const char* name : bleibt)
+        schreibeDatei(ordner.filePath(QLatin1String(name)), "eigen");
+    oeffne();
+    for (const char* name : weg)
+        EXPECT_FALSE(QFile::exists(ordner.filePath(QLatin1String(name)))) << name;
+    for (const char* name : bleibt)
+        EXPECT_EQ(liesDatei(ordner.filePath(QLatin1String(name))), "eigen") << name;
+    EXPECT_EQ(liesDatei(pfad), muster());
+}
+
+TEST_F(SimSpeicherDatei, StaleLockOfAnotherUserIsNamedWithTheWayOn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const QString sperre = pfad + QStringLiteral(".lock");
+    const QByteArray inhalt = "4711\nvarnok-cli\nanderswo\n";
+    schreibeDatei(sperre, inhalt);
+    ASSERT_EQ(::chown(QFile::encodeName(sperre).constData(), 65534, 65534), 0);
+    const passwd* niemand = ::getpwuid(65534);
+    const std::string wer = niemand ? niemand->pw_name : "Nr. 65534";
+    try {
+        SimSpeicher speicher(pfad);
+        FAIL() << "another user's lock was taken over";
+    } catch (const SimFehler& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Simulator-Datei " + pfad.toStdString() + ": die Sperrdatei " + sperre.toStdString() +
+                      " stammt von Benutzer " + wer +
+                      " (varnok-cli, Prozess 4711), aber kein Programm hält sie mehr; es wurde wohl abgebrochen. "
+                      "Benutzt kein Programm die Datei mehr, die Sperrdatei löschen (rm '" +
+                      sperre.toStdString() + "') und es noch einmal versuchen");
+    }
+    EXPECT_EQ(liesDatei(sperre), inhalt);
+    EXPECT_FALSE(QFile::exists(pfad));
+}
+
 TEST_F(SimSpeicherDatei, WrittenBytesOutliveTheRun)
 {
     oeffne(muster());
@@ -148,6 +238,47 @@ QString mitInhalt(const QString& ordner, const QByteArray& inhalt)
     return p;
 }
 
+QString fifo(const QString& pfad)
+{
+    ::mkfifo(QFile::encodeName(pfad).constData(), 0644);
+    return pfad;
+}
+
+// A file of someone else's beside the lock, that must keep its bytes.
+QString opfer(const QString& sperre)
+{
+    const QString p = QFileInfo(sperre).absolutePath() + QStringLiteral("/opfer.txt");
+    schreibeDatei(p, "wichtig\n");
+    return p;
+}
+
+QString mitSperre(const QString& ordner, const std::function<void(const QString&)>& mache)
+{
+    const QString p = ordner + QStringLiteral("/eeprom.bin");
+    mache(p + QStringLiteral(".lock"));
+    return p;
+}
+
+// Each entry of the folder with what it is: a link's target, a file's bytes,
+// else its kind. FIFOs are never opened.
+std::map<QString, QByteArray> bestand(const QString& ordner)
+{
+    std::map<QString, QByteArray> ergebnis;
+    const QDir dir(ordner);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString p = dir.filePath(name);
+        struct stat st {};
+        ::lstat(QFile::encodeName(p).constData(), &st);
+        if (S_ISLNK(st.st_mode))
+            ergebnis[name] = "-> " + QFile::encodeName(QFile::symLinkTarget(p));
+        else if (S_ISREG(st.st_mode))
+            ergebnis[name] = liesDatei(p) + " links " + QByteArray::number(static_cast<qulonglong>(st.st_nlink));
+        else
+            ergebnis[name] = "mode " + QByteArray::number(st.st_mode, 8);
+    }
+    return ergebnis;
+}
+
 const Kaputt KaputtFaelle[] = {
     {"zu_klein", [](const QString& o) { return mitInhalt(o, QByteArray(100, 'x')); },
      "falsche Größe (100 Bytes statt 32768)", {}},
@@ -168,6 +299,42 @@ const Kaputt KaputtFaelle[] = {
          return mitInhalt(o, QByteArray(10, 'x')) + QStringLiteral("/eeprom.bin");
      },
      "ist kein Ordner", {}},
+    {"fifo", [](const QString& o) { return fifo(o + QStringLiteral("/eeprom.bin")); },
+     "ist keine gewöhnliche Datei", {}},
+    {"verweise_im_kreis",
+     [](const QString& o) {
+         QFile::link(QStringLiteral("zwei.bin"), o + QStringLiteral("/eeprom.bin"));
+         QFile::link(QStringLiteral("eeprom.bin"), o + QStringLiteral("/zwei.bin"));
+         return o + QStringLiteral("/eeprom.bin");
+     },
+     "die symbolischen Verweise führen im Kreis", {}},
+    {"harter_verweis",
+     [](const QString& o) {
+         const QString p = mitInhalt(o, muster());
+         ::link(QFile::encodeName(p).constData(), QFile::encodeName(o + QStringLiteral("/zwei.bin")).constData());
+         return p;
+     },
+     "hat 2 Namen (harte Verweise)", {}},
+    // The lock is never followed, truncated or taken from a file not its own.
+    {"sperre_verweist_auf_fremde_datei",
+     [](const QString& o) { return mitSperre(o, [](const QString& s) { QFile::link(opfer(s), s); }); },
+     "ist ein symbolischer Verweis, keine Sperrdatei von Varnok", {}},
+    {"sperre_verweist_ins_leere",
+     [](const QString& o) {
+         return mitSperre(o, [](const QString& s) { QFile::link(s + QStringLiteral(".neu"), s); });
+     },
+     "ist ein symbolischer Verweis", {}},
+    {"sperre_ist_harter_verweis",
+     [](const QString& o) {
+         return mitSperre(o, [](const QString& s) {
+             ::link(QFile::encodeName(opfer(s)).constData(), QFile::encodeName(s).constData());
+         });
+     },
+     "ist eine Datei mit weiteren Namen (harten Verweisen)", {}},
+    {"sperre_ist_fifo", [](const QString& o) { return mitSperre(o, [](const QString& s) { fifo(s); }); },
+     "ist eine FIFO", {}},
+    {"sperre_ist_ordner", [](const QString& o) { return mitSperre(o, [](const QString& s) { QDir().mkdir(s); }); },
+     "ist ein Ordner", {}},
     {"nicht_lesbar", [](const QString& o) { return mitInhalt(o, muster()); },
      "kann nicht gelesen werden, Zugriff verweigert", QFileDevice::WriteOwner},
     {"nicht_schreibbar", [](const QString& o) { return mitInhalt(o, muster()); },
@@ -186,13 +353,9 @@ TEST_P(SimSpeicherKaputt, ClearMessageAndTheFileStaysAsItWas)
         GTEST_SKIP() << "root may read and write every file";
     QTemporaryDir ordner;
     const QString pfad = f.mache(ordner.path());
-    const QByteArray vorher = liesDatei(pfad);
+    const auto vorher = bestand(ordner.path());
     if (f.rechte)
         QFile::setPermissions(pfad, *f.rechte);
-    const auto inhalt = [&] {
-        return QDir(ordner.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    };
-    const QStringList eintraegeVorher = inhalt();
     KunstUhr uhr;
 
     try {
@@ -203,10 +366,10 @@ TEST_P(SimSpeicherKaputt, ClearMessageAndTheFileStaysAsItWas)
         EXPECT_EQ(text.rfind("Simulator-Datei " + pfad.toStdString() + ": ", 0), 0u) << text;
         EXPECT_NE(text.find(f.grund), std::string::npos) << text;
     }
-    // Nothing changed, nothing left behind beside it.
-    EXPECT_EQ(inhalt(), eintraegeVorher);
-    QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(liesDatei(pfad), vorher);
+    // Nothing changed, nothing left behind beside it, no link followed.
+    if (f.rechte)
+        QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(bestand(ordner.path()), vorher);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ private slots:
     void speichern_data();
     void speichern();
     void speichernUtf8();
+    void ausgelesenGespeichertLaedtGleich();
     void speichernAbbrechen();
     void speichernScheitert_data();
     void speichernScheitert();
@@ -72,6 +73,14 @@ void TestHauptfensterDateien::laden_data()
                                           << FreigabenStart;
     QTest::newRow("leere Zeile am Ende") << QByteArray(zweiDatei + "\r\n") << Pfad << zwei << "Fehler"
                                          << "Datei ist nicht im CSV-Format!\nZeile 3: (leer)" << FreigabenStart;
+    QTest::newRow("Kennung der UTF-8, Bytes nicht") << QByteArray("\xef\xbb\xbf" "db0xy;M\xfcnchen\r\n") << Pfad
+                                                    << QStringList() << "Fehler"
+                                                    << "Datei beginnt mit der UTF-8-Kennung (BOM), enthält aber Bytes, "
+                                                       "die kein UTF-8 sind!\nZeile 1: db0xy;M\ufffdnchen"
+                                                    << FreigabenStart;
+    QTest::newRow("1259 Zeilen und eine leere") << QByteArray(relaisDatei(1259) + "\r\n") << Pfad << QStringList()
+                                                << "Fehler" << "Datei ist nicht im CSV-Format!\nZeile 1260: (leer)"
+                                                << FreigabenStart;
     QTest::newRow("Kennung wie Endemarke") << QByteArray(zweiDatei + "######;Ende\r\n") << Pfad << zwei << "Fehler"
                                            << "Kennung ###### ist nicht erlaubt!\nZeile 3: ######;Ende" << FreigabenStart;
     QTest::newRow("Datei fehlt") << QByteArray() << Pfad << QStringList() << "Varnok" << "Datei nicht gefunden."
@@ -138,6 +147,11 @@ void TestHauptfensterDateien::abgelehntLaesstListeStehen_data()
     QTest::newRow("Lesefehler") << relaisDatei(5) << true << "E/A-Fehler 30." << -1;
     QTest::newRow("kein CSV in Zeile 4") << QByteArray(relaisDatei(3) + "kaputt\r\n" + relaisDatei(2)) << false
                                          << "Datei ist nicht im CSV-Format!\nZeile 4: kaputt" << 3;
+    QTest::newRow("Kennung der UTF-8, Bytes nicht") << QByteArray("\xef\xbb\xbf" + relaisDatei(2) + "x;\xfc\r\n")
+                                                    << false
+                                                    << "Datei beginnt mit der UTF-8-Kennung (BOM), enthält aber Bytes, "
+                                                       "die kein UTF-8 sind!\nZeile 3: x;\ufffd"
+                                                    << -1;
     QTest::newRow("fremdes Zeichen in Zeile 2") << QByteArray(relaisDatei(1) + "DB0PL;\xc5\x81\r\n" + relaisDatei(2))
                                                 << false
                                                 << "Das Zeichen „Ł“ (U+0141) gibt es in Windows-1252 nicht!\n"
@@ -277,6 +291,23 @@ void TestHauptfensterDateien::speichernUtf8()
     u->antworter.waehleDatei(u->pfad(QStringLiteral("kopie.csv")));
     u->fenster->Dateispeichernals->trigger();
     QCOMPARE(u->lies(QStringLiteral("kopie.csv")), QByteArray("DB0XY ;M\xfcnchen \x80\r\n"));
+}
+
+void TestHauptfensterDateien::ausgelesenGespeichertLaedtGleich()
+{
+    // "GrÃ¼n" on the device: its Windows-1252 bytes C3 BC read as UTF-8 "ü".
+    QByteArray geraet(32768, '#');
+    geraet.replace(0, 26, QByteArray("DB0XY\0Gr\xc3\xbcn               ", 26));
+    u = std::make_unique<Umgebung>(Bus::Simulator, geraet);
+    QVERIFY(u->zeige());
+    u->fenster->LeseDateiausEEPROM->trigger();
+    QCOMPARE(u->liste(), QStringList{QStringLiteral("DB0XY  / Gr\u00c3\u00bcn               ")});
+    u->antworter.waehleDatei(u->pfad(QStringLiteral("zurueck.csv")));
+    u->fenster->Dateispeichernals->trigger();
+
+    QVERIFY(u->lade(QStringLiteral("zurueck.csv"), u->lies(QStringLiteral("zurueck.csv"))));
+    QCOMPARE(u->liste(), QStringList{QStringLiteral("DB0XY  / Gr\u00c3\u00bcn               ")});
+    QCOMPARE(u->bild().left(26), geraet.left(26));
 }
 
 void TestHauptfensterDateien::speichernAbbrechen()
