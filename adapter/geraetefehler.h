@@ -1,10 +1,16 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
-#include "geraetearten.h"
-
 namespace varnok {
+
+// A device named on the command line that can't be used; what() says which
+// and why (UTF-8, German).
+class GeraeteFehler : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The kernel driver behind a device node, and the group that may use it.
 struct Kerneltreiber {

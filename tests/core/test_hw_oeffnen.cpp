@@ -81,12 +81,24 @@ TEST(GeraetBelegen, ClaimFailureDoesNotSuggestLoadingTheModule)
 TEST(Geraetearten, EveryFormParsesToItsOwnRowAndEveryRowIsListed)
 {
     const std::string liste = geraeteartenListe();
-    for (const auto& art : geraetearten()) {
+    for (const Geraeteart& art : geraetearten()) {
         const auto angabe = Geraeteangabe::lies(art.form);
         EXPECT_EQ(angabe.art, &art) << art.form;
         EXPECT_EQ(angabe.text(), art.form);
         EXPECT_NE(liste.find(std::string(art.form) + " (" + art.beschreibung + ")"), std::string::npos) << liste;
     }
+}
+
+TEST(Geraetearten, EveryRowOpensEitherTwoLinesOrAMasterAndOneIsTheDefault)
+{
+    int vorgaben = 0;
+    for (const Geraeteart& art : geraetearten()) {
+        EXPECT_NE(art.oeffneLeitungen == nullptr, art.oeffneMaster == nullptr) << art.name;
+        EXPECT_TRUE(!art.takte || art.oeffneMaster) << art.name << ": the software master has its own clocks";
+        vorgaben += art.vorgabe != nullptr;
+    }
+    EXPECT_EQ(vorgaben, 1);
+    EXPECT_EQ(Geraeteangabe::lies(standardGeraet()).text(), standardGeraet());
 }
 
 TEST(Geraetearten, TextThatFitsNoRowNamesEveryForm)
@@ -98,7 +110,7 @@ TEST(Geraetearten, TextThatFitsNoRowNamesEveryForm)
             ADD_FAILURE() << text;
         } catch (const GeraeteFehler& e) {
             const std::string meldung = e.what();
-            for (const auto& art : geraetearten())
+            for (const Geraeteart& art : geraetearten())
                 EXPECT_NE(meldung.find(art.form), std::string::npos) << meldung;
         }
     }
