@@ -8,7 +8,7 @@
 #include <string>
 
 #include "adapter/adaptersuche.h"
-#include "adapter/geraet.h"
+#include "geraet/geraet.h"
 #include "bus/takt.h"
 
 // The options both programs share for choosing the device, and opening it.

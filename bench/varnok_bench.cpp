@@ -17,7 +17,7 @@
 #include <memory>
 #include <sys/resource.h>
 
-#include "adapter/geraet.h"
+#include "geraet/geraet.h"
 #include "eeprom/schnell.h"
 #include "eeprom/uebertragung.h"
 #include "image/eintrag.h"

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "adapter/geraet.h"
+#include "geraet/geraet.h"
 #include "doubles/ch341emulator.h"
 #include "doubles/kunstuhr.h"
 #include "eeprom_umgebung.h"

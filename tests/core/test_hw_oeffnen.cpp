@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "hw_fakesystem.h"
-#include "adapter/geraet.h"
+#include "geraet/geraet.h"
 #include "doubles/kunstuhr.h"
 
 namespace varnok::test {

@@ -1,4 +1,4 @@
-#include "geraet.h"
+#include "geraet/geraet.h"
 
 #include "bus/bitmaster.h"
 

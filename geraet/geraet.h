@@ -8,8 +8,8 @@
 #include "bus/takt.h"
 #include "bus/uhr.h"
 #include "eeprom/eeprom.h"
-#include "geraetearten.h"
-#include "hardwarezugang.h"
+#include "adapter/geraetearten.h"
+#include "adapter/hardwarezugang.h"
 #include "spur/vcdspur.h"
 
 namespace varnok {
