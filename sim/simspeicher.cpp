@@ -14,8 +14,8 @@
 
 #include <cerrno>
 
-#include "image/dateigrund.h"
-#include "image/systemfehler.h"
+#include "fehler/dateigrund.h"
+#include "fehler/systemfehler.h"
 
 namespace varnok {
 
@@ -143,7 +143,8 @@ void SimSpeicher::fehler(const QString& grund) const
 {
     throw SimFehler(QStringLiteral("Simulator-Datei %1: %2")
                         .arg(QDir::toNativeSeparators(pfad_), grund)
-                        .toStdString());
+                        .toStdString(),
+                    Fehlerort::inDatei(QFile::encodeName(pfad_).toStdString()));
 }
 
 void SimSpeicher::lade()

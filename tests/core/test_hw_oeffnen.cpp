@@ -59,6 +59,7 @@ TEST_P(GeraetOeffnen, RefusalNamesDeviceReasonAndFixAndLeavesNothingOpen)
     } catch (const GeraeteFehler& e) {
         const std::string text = e.what();
         EXPECT_NE(text.find(f.device), std::string::npos) << text;
+        EXPECT_EQ(e.ort().geraet.rfind(f.device, 0), 0u) << "the error keeps the device it names: " << e.ort().geraet;
         for (const char* teil : f.imText)
             EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
     }
