@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "geraetefehler.h"
 #include "hardwarezugang.h"
+#include "systemaufrufe.h"
 
 namespace varnok {
 
@@ -37,10 +39,10 @@ inline constexpr const char* KeineHardware = "Keine Adapter-Hardware gefunden";
 // nothing for writing.
 Suchergebnis findeAdapter(Suche& suche);
 
-// The finders of the table's rows.
-void findeParports(Suche& suche, Suchergebnis& ergebnis);
-void findeI2cAdapter(Suche& suche, Suchergebnis& ergebnis);
-void findeCh341(Suche& suche, Suchergebnis& ergebnis);
-void findeSimulator(Suche& suche, Suchergebnis& ergebnis);
+// For the finders beside the backends.
+// The names in `ordner` that are `vorsilbe` and a number, in numeric order.
+std::vector<std::string> nummerierte(Systemaufrufe& system, const std::string& ordner, const std::string& vorsilbe);
+// The node's access for this user; the fix where it is refused.
+void pruefeZugriff(Systemaufrufe& system, const std::string& knoten, const Kerneltreiber& treiber, Fund& fund);
 
 }  // namespace varnok

@@ -1,5 +1,6 @@
 #include "ch341master.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -81,13 +82,13 @@ bool liesCh341Stelle(const std::string& rest, int& bus, int& adresse)
 
 int ch341Stufe(const std::string& takt)
 {
-    const char* const takte[] = {"20k", "100k", "400k", "750k"};
     if (takt.empty())
         return 1;
-    for (int i = 0; i < 4; ++i)
-        if (takt == takte[i])
-            return i;
-    return -1;
+    const std::string takte = std::string(" ") + Ch341Takte + " ";
+    const auto stelle = takte.find(" " + takt + " ");
+    if (takt.find(' ') != std::string::npos || stelle == std::string::npos)
+        return -1;
+    return static_cast<int>(std::count(takte.begin(), takte.begin() + static_cast<long>(stelle), ' '));
 }
 
 Ch341Master::Ch341Master(Usb& usb, const std::string& rest, const std::string& takt, Uhr& uhr)

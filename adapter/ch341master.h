@@ -72,6 +72,8 @@ std::string ch341Stelle(const UsbGeraet& geraet);
 bool liesCh341Stelle(const std::string& rest, int& bus, int& adresse);
 // What to do when this user may not open the board.
 std::string ch341ZugriffAbhilfe();
+// The --takt values the board takes, its speeds in their order.
+inline constexpr const char* Ch341Takte = "20k 100k 400k 750k";
 // The speed for a --takt value ("" is 100k), or -1.
 int ch341Stufe(const std::string& takt);
 

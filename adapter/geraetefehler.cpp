@@ -31,7 +31,7 @@ void wirfGeraeteFehler(const std::string& geraet, Schritt schritt, int fehler, c
     default:
         break;
     }
-    throw GeraeteFehler(text + AnderesGeraetNennen + ".");
+    throw GeraeteFehler(text + AnderesGeraetNennen + ".", Fehlerort::amGeraet(geraet));
 }
 
 }  // namespace varnok

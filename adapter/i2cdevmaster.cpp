@@ -101,7 +101,8 @@ void I2cDevMaster::pruefeFreieAdresse(const std::string& bus)
     throw GeraeteFehler("Gerät i2c:" + bezeichnung_ + ": die Adresse 0x50 gehört schon dem Treiber " + treiber +
                         ". Dort sitzt ein EEPROM, das der Rechner selbst benutzt (etwa das eines Speichermoduls); "
                         "es zu beschreiben kann den Rechner unbrauchbar machen. Abhilfe: mit --device den "
-                        "I2C-Adapter nennen, an dem das Relais-EEPROM hängt.");
+                        "I2C-Adapter nennen, an dem das Relais-EEPROM hängt.",
+                        Fehlerort::amGeraet("i2c:" + pfad_));
 }
 
 I2cDevMaster::~I2cDevMaster()

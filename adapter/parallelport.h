@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "bus/leitungen.h"
 #include "port.h"
@@ -21,6 +22,8 @@ public:
         : DatenPort(port.basis()), StatusPort(static_cast<std::uint16_t>(port.basis() + 1)), port_(port)
     {
     }
+    // Owns the port: the two lines a backend hands up.
+    explicit Parallelport(std::unique_ptr<Port> port) : Parallelport(*port) { eigener_ = std::move(port); }
 
     std::uint16_t DatenPort;
     std::uint16_t StatusPort;
@@ -42,6 +45,7 @@ private:
         port_.schreibe(DatenPort, PortBild);
     }
 
+    std::unique_ptr<Port> eigener_;
     Port& port_;
 };
 

@@ -30,7 +30,7 @@ RohPort::RohPort(Systemaufrufe& system, std::uint16_t basis) : system_(system), 
                 "oder --device parport:/dev/parport0 verwenden.";
     else
         text += "Abhilfe: mit --device ein anderes Gerät nennen, etwa parport:/dev/parport0.";
-    throw GeraeteFehler(text);
+    throw GeraeteFehler(text, Fehlerort::amGeraet(geraetName(basis_)));
 }
 
 RohPort::~RohPort()

@@ -10,7 +10,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "image/systemfehler.h"
+#include "fehler/systemfehler.h"
 
 #include <cerrno>
 #include <vector>

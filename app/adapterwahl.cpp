@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "adapter/geraetefehler.h"
-#include "adapter/i2cdevmaster.h"
 #include "image/gleichedatei.h"
 
 namespace {
 
 const QString Schluessel = QStringLiteral("Adapter/Geraet");
-const QString I2cNameSchluessel = QStringLiteral("Adapter/I2cName");
+// Named after the one kind that has it so far: settings of earlier versions keep their meaning.
+const QString KennungSchluessel = QStringLiteral("Adapter/I2cName");
 
 const QString ImMenue = QStringLiteral("im Menü „Adapter“ einen anderen wählen");
 
@@ -78,29 +78,25 @@ std::string Adapterwahl::gemerkt() const
     return einstellungen_.value(Schluessel).toString().toStdString();
 }
 
-std::string Adapterwahl::i2cName(const std::string& text) const
+std::string Adapterwahl::kennung(const std::string& text) const
 {
     try {
         const auto angabe = varnok::Geraeteangabe::lies(text);
-        if (!angabe.ist("i2c"))
-            return {};
-        return varnok::i2cAdapterName(zugang_.system, varnok::i2cBusVonKnoten(zugang_.system, angabe.rest));
+        return angabe.art->kennung ? angabe.art->kennung(zugang_, angabe.rest) : std::string();
     } catch (const varnok::GeraeteFehler&) {
         return {};
     }
 }
 
-QString Adapterwahl::gemerkterI2cAdapterAnders() const
+QString Adapterwahl::gemerktesGeraetAnders() const
 {
     const std::string text = gemerkt();
-    const QString jetzt = QString::fromStdString(i2cName(text));
-    const QString damals = einstellungen_.value(I2cNameSchluessel).toString();
-    // No kernel I2C adapter remembered, or its node is gone (opening it says so).
+    const QString jetzt = QString::fromStdString(kennung(text));
+    const QString damals = einstellungen_.value(KennungSchluessel).toString();
+    // Nothing remembered that can change under its name, or its node is gone (opening it says so).
     if (jetzt.isEmpty() || jetzt == damals)
         return {};
-    QString grund = QStringLiteral("Varnok öffnet den zuletzt gewählten I2C-Adapter %1 nicht von selbst: die Nummern "
-                                   "der I2C-Adapter können sich bei jedem Start des Rechners ändern, und unter "
-                                   "dieser Nummer ist jetzt „%2“")
+    QString grund = QString::fromUtf8(varnok::Geraeteangabe::lies(text).art->kennungAnders)
                         .arg(QString::fromStdString(text), jetzt);
     if (!damals.isEmpty())
         grund += QStringLiteral(", nicht mehr „%1“").arg(damals);
@@ -109,9 +105,9 @@ QString Adapterwahl::gemerkterI2cAdapterAnders() const
 
 void Adapterwahl::starte(const Geraetewahl& optionen, const QCommandLineParser& parser)
 {
-    // A kernel I2C adapter's bus number may now belong to another adapter,
-    // on whose bus an EEPROM of the computer itself may sit.
-    const QString anders = parser.isSet(QStringLiteral("device")) ? QString() : gemerkterI2cAdapterAnders();
+    // A remembered name may now mean another device (a kernel I2C adapter's
+    // bus number, on whose bus an EEPROM of the computer itself may sit).
+    const QString anders = parser.isSet(QStringLiteral("device")) ? QString() : gemerktesGeraetAnders();
     if (!anders.isEmpty()) {
         uebernimm({nullptr, gemerkt(), anders});
         return;
@@ -199,7 +195,7 @@ Adapterwahl::Wahl Adapterwahl::waehle(const std::string& text)
     QString grund;
     if (geoeffnet) {
         einstellungen_.setValue(Schluessel, QString::fromStdString(neu.text));
-        einstellungen_.setValue(I2cNameSchluessel, QString::fromStdString(i2cName(neu.text)));
+        einstellungen_.setValue(KennungSchluessel, QString::fromStdString(kennung(neu.text)));
         einstellungen_.sync();
     } else {
         grund = imFenster(neu.fehler);

@@ -74,10 +74,11 @@ public:
     const QString& fehler() const { return fehler_; }
 
 private:
-    // A kernel I2C adapter's name from sysfs, kept with the choice; "" for other kinds.
-    std::string i2cName(const std::string& text) const;
-    // Why the remembered kernel I2C adapter is not opened by itself, or "".
-    QString gemerkterI2cAdapterAnders() const;
+    // What sits behind the device's name now, kept with the choice; "" for
+    // kinds whose name can't come to mean another device.
+    std::string kennung(const std::string& text) const;
+    // Why the remembered device is not opened by itself, or "".
+    QString gemerktesGeraetAnders() const;
 
     // Notes `text` when it needs nothing outside the program.
     void merkeFuerDieSitzung(const std::string& text);

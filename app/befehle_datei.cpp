@@ -8,7 +8,7 @@
 #include "adapterwahl.h"
 #include "befehlslauf.h"
 #include "image/ansi.h"
-#include "image/dateiname.h"
+#include "datei/dateiname.h"
 #include "image/iofehler.h"
 #include "image/laden.h"
 #include "image/speichern.h"

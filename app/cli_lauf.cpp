@@ -6,7 +6,7 @@
 #include "cli_fortschritt.h"
 #include "eeprom/uebertragung.h"
 #include "image/ansi.h"
-#include "image/dateiname.h"
+#include "datei/dateiname.h"
 #include "image/iofehler.h"
 #include "image/laden.h"
 #include "image/sichtbar.h"

@@ -1,7 +1,7 @@
 #include <QFileInfo>
 
 #include "cli_lauf.h"
-#include "image/dateiname.h"
+#include "datei/dateiname.h"
 #include "image/speichern.h"
 
 QStringList spurNachbarn(const QCommandLineParser& parser, varnok::Dateischicht& dateien)

@@ -3,9 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "image/dateiname.h"
+#include "datei/dateiname.h"
 #include "image/gleichedatei.h"
-#include "sim/simspeicher.h"
 #include "spur/vcdspur.h"
 
 namespace {
@@ -29,11 +28,27 @@ QString Geraetewahl::spurHilfe()
 {
     QStringList mit;
     QStringList ohne;
-    for (const auto& art : varnok::geraetearten())
-        (art.hatLeitungen ? mit : ohne) << artText(art);
+    for (const varnok::Geraeteart& art : varnok::geraetearten())
+        (art.hatLeitungen() ? mit : ohne) << artText(art);
     return QStringLiteral("Zeichnet SCL und SDA als VCD-Datei auf (für PulseView oder GTKWave); nur bei %1, deren "
                           "Leitungen Varnok selbst bedient. %2 lehnen es ab: dort treibt der Adapter den Bus selbst.")
         .arg(aufzaehlung(mit), aufzaehlung(ohne));
+}
+
+QString Geraetewahl::geraetHilfe()
+{
+    QStringList einzeln;
+    for (const varnok::Geraeteart& art : varnok::geraetearten())
+        if (art.einzelnSelbst)
+            einzeln << QString::fromUtf8(art.einzelnSelbst);
+    const QString ohne = einzeln.isEmpty()
+                             ? QString()
+                             : QStringLiteral("ein einzelner eingesteckter %1, sonst ")
+                                   .arg(einzeln.join(QStringLiteral(" oder ")));
+    return QStringLiteral("Das Gerät: %1. Ohne --device: %2%3; das Fenster nimmt zuerst den zuletzt im Menü Adapter "
+                          "gewählten.")
+        .arg(QString::fromStdString(varnok::geraeteartenListe()), ohne,
+             QString::fromStdString(varnok::standardGeraet()));
 }
 
 QString Geraetewahl::taktHilfe()
@@ -44,11 +59,11 @@ QString Geraetewahl::taktHilfe()
     QString text = QStringLiteral("Der Bustakt: %1 an Adaptern, deren Leitungen Varnok selbst bedient, mit den "
                                   "Zeiten, die der I2C-Bus dafür vorschreibt (Vorgabe: %2)")
                        .arg(bit.join(QStringLiteral(", ")), QLatin1String(varnok::standardTakt().name));
-    for (const auto& art : varnok::geraetearten()) {
+    for (const varnok::Geraeteart& art : varnok::geraetearten()) {
         if (art.takte)
             text += QStringLiteral("; %1 bei %2").arg(QString::fromLatin1(art.takte).replace(' ', QStringLiteral(", ")),
                                                     QLatin1String(art.name));
-        else if (!art.hatLeitungen)
+        else if (!art.hatLeitungen())
             text += QStringLiteral("; nicht bei %1:, dort legt das System den Takt fest").arg(QLatin1String(art.name));
     }
     return text + QStringLiteral(". Ist das EEPROM zu langsam dafür, antwortet es nicht.");
@@ -65,10 +80,9 @@ QString Geraetewahl::spurKollision(const QString& spur, const varnok::Geraeteang
                                    const QStringList& andereDateien)
 {
     QStringList dateien = andereDateien;
-    if (angabe.ist("sim")) {
-        const QString speicher = varnok::nameAlsText(QByteArray::fromStdString(angabe.rest));
-        dateien << speicher << varnok::SimSpeicher::sperrdatei(speicher);
-    }
+    if (angabe.art->dateien)
+        for (const auto& datei : angabe.art->dateien(angabe.rest))
+            dateien << varnok::nameAlsText(QByteArray::fromStdString(datei));
     for (const auto& datei : dateien)
         if (!datei.isEmpty() && varnok::gleicheDatei(spur, datei))
             return QStringLiteral("Die Bus-Aufzeichnung (--trace) %1 ist dieselbe Datei wie %2 und würde sie "
@@ -88,17 +102,17 @@ std::string Geraetewahl::ohneAngabe(const std::vector<varnok::Fund>& funde, cons
     } catch (const varnok::GeraeteFehler&) {
         // Nothing remembered, or something this version does not know.
     }
-    std::vector<std::string> ch341;
+    std::vector<std::string> einzeln;
     for (const auto& fund : funde) {
         gemerktDa = gemerktDa || (gemerktGueltig && fund.geraet == gemerkt);
-        if (varnok::Geraeteangabe::lies(fund.geraet).ist("ch341"))
-            ch341.push_back(fund.geraet);
+        if (varnok::Geraeteangabe::lies(fund.geraet).art->einzelnSelbst)
+            einzeln.push_back(fund.geraet);
     }
     if (gemerktDa)
         return gemerkt;
-    if (ch341.size() == 1)
-        return ch341.front();
-    return gemerktGueltig ? gemerkt : StandardGeraet;
+    if (einzeln.size() == 1)
+        return einzeln.front();
+    return gemerktGueltig ? gemerkt : varnok::standardGeraet();
 }
 
 QString Geraetewahl::standardSimDatei()

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "adapter/adaptersuche.h"
-#include "adapter/geraet.h"
+#include "geraet/geraet.h"
 #include "bus/takt.h"
 
 // The options both programs share for choosing the device, and opening it.
@@ -16,8 +16,6 @@ class Geraetewahl
 {
 public:
     using UhrFabrik = std::function<std::unique_ptr<varnok::Uhr>()>;
-
-    static constexpr const char* StandardGeraet = "parport:/dev/parport0";
 
     void fuegeHinzu(QCommandLineParser& parser) const;
 
@@ -28,10 +26,9 @@ public:
     };
 
     // The device when --device is not given: the remembered one where it is
-    // there, else a single CH341A plugged in, else the remembered one all the
-    // same (its opening then says what is missing), else the parallel port.
-    // Kernel I2C adapters are never taken by themselves: a PC's SMBus holds
-    // the memory modules' EEPROMs.
+    // there, else the one device found of the kinds that are taken when
+    // single (Geraeteart::einzelnSelbst), else the remembered one all the
+    // same (its opening then says what is missing), else the table's default.
     static std::string ohneAngabe(const std::vector<varnok::Fund>& funde, const std::string& gemerkt);
 
     // --device, or the choice without it. A --device that does not parse, or
@@ -59,13 +56,8 @@ private:
     static QString spurKollision(const QString& spur, const varnok::Geraeteangabe& angabe,
                                  const QStringList& andereDateien);
 
-    QCommandLineOption device_{QStringLiteral("device"),
-                               QStringLiteral("Das Gerät: %1. Ohne --device: ein einzelner eingesteckter CH341A, "
-                                              "sonst %2; das Fenster nimmt zuerst den zuletzt im Menü Adapter "
-                                              "gewählten.")
-                                   .arg(QString::fromStdString(varnok::geraeteartenListe()),
-                                        QLatin1String(StandardGeraet)),
-                               QStringLiteral("GERÄT")};
+    static QString geraetHilfe();
+    QCommandLineOption device_{QStringLiteral("device"), geraetHilfe(), QStringLiteral("GERÄT")};
     QCommandLineOption trace_{QStringLiteral("trace"), spurHilfe(), QStringLiteral("DATEI.vcd")};
     QCommandLineOption takt_{QStringLiteral("takt"), taktHilfe(), QStringLiteral("TAKT")};
 };

@@ -30,7 +30,7 @@ std::string roff(const std::string& text)
 std::string geraeteartenListe()
 {
     std::string liste = ".RS\n";
-    for (const auto& art : varnok::geraetearten())
+    for (const varnok::Geraeteart& art : varnok::geraetearten())
         liste += ".TP\n.B " + roff(art.form) + "\n" + roff(art.beschreibung) + ".\n";
     return liste + ".RE";
 }

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "fensterstart.h"
-#include "image/dateiname.h"
+#include "datei/dateiname.h"
 #include "image/echtedateischicht.h"
 #include "info/info.h"
 

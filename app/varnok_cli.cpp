@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "image/dateiname.h"
+#include "datei/dateiname.h"
 #include "image/echtedateischicht.h"
 #include "kommandozeile.h"
 

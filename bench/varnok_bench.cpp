@@ -17,8 +17,8 @@
 #include <memory>
 #include <sys/resource.h>
 
-#include "adapter/geraet.h"
 #include "ch341messung.h"
+#include "geraet/geraet.h"
 #include "eeprom/schnell.h"
 #include "eeprom/uebertragung.h"
 #include "image/eintrag.h"

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "fehler/fehler.h"
 
 namespace varnok {
 
 // A bus command that failed; what() is the message for the user (UTF-8).
-class BusFehler : public std::runtime_error {
+class BusFehler : public Fehler {
 public:
-    using std::runtime_error::runtime_error;
+    using Fehler::Fehler;
 };
 
 inline const char* const KeineAntwort = "EEPROM antwortet nicht!";

@@ -1,6 +1,6 @@
 #include "image/dateifehler.h"
 
-#include "image/systemfehler.h"
+#include "fehler/systemfehler.h"
 
 #include <QString>
 

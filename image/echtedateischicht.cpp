@@ -1,9 +1,9 @@
 #include "image/echtedateischicht.h"
 
-#include "image/dateiersetzen.h"
+#include "datei/dateiersetzen.h"
 #include "image/dateifehler.h"
 #include "image/iofehler.h"
-#include "image/verweisziel.h"
+#include "datei/verweisziel.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "gleichedatei.h"
 
-#include "dateiname.h"
-#include "verweisziel.h"
+#include "datei/dateiname.h"
+#include "datei/verweisziel.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 #include "image/iofehler.h"
 
-#include "image/systemfehler.h"
+#include "fehler/systemfehler.h"
 
 #include <cerrno>
 
@@ -79,7 +79,7 @@ std::string ioFehlerText(int code)
 }
 
 IoFehler::IoFehler(int code, int systemFehler)
-    : std::runtime_error(ioFehlerText(code)), code_(code), systemFehler_(systemFehler)
+    : Fehler(ioFehlerText(code)), code_(code), systemFehler_(systemFehler)
 {
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "fehler/fehler.h"
 
 namespace varnok {
 
@@ -36,7 +37,7 @@ std::string ioFehlerText(int code);
 
 // A file operation that failed. Raised by the file layer; what() is
 // ioFehlerText(code()).
-class IoFehler : public std::runtime_error {
+class IoFehler : public Fehler {
 public:
     // `systemFehler`: the errno behind it, 0 when none is known.
     explicit IoFehler(int code, int systemFehler = 0);

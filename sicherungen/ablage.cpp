@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "image/dateigrund.h"
+#include "fehler/dateigrund.h"
 #include "sicherungsfehler.h"
 
 namespace varnok {

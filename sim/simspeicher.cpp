@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <memory>
 
-#include "image/dateiersetzen.h"
-#include "image/dateiname.h"
-#include "image/systemfehler.h"
-#include "image/verweisziel.h"
+#include "datei/dateiersetzen.h"
+#include "datei/dateiname.h"
+#include "datei/verweisziel.h"
+#include "fehler/systemfehler.h"
 
 namespace varnok {
 
@@ -101,7 +101,8 @@ void SimSpeicher::fehler(const QString& grund) const
 {
     throw SimFehler(QStringLiteral("Simulator-Datei %1: %2")
                         .arg(QDir::toNativeSeparators(pfad_), grund)
-                        .toStdString());
+                        .toStdString(),
+                    Fehlerort::inDatei(QFile::encodeName(pfad_).toStdString()));
 }
 
 void SimSpeicher::pruefeOrt() const

@@ -2,19 +2,19 @@
 
 #include <QString>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "eeprom24c256.h"
+#include "fehler/fehler.h"
 #include "simsperre.h"
 
 namespace varnok {
 
 // The simulator could not use its memory file; what() names the file and the
 // reason (UTF-8, German).
-class SimFehler : public std::runtime_error {
+class SimFehler : public Fehler {
 public:
-    using std::runtime_error::runtime_error;
+    using Fehler::Fehler;
 };
 
 // The simulated device's memory on disk: exactly 32,768 raw bytes, kept

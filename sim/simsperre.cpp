@@ -12,7 +12,7 @@
 
 #include <cerrno>
 
-#include "image/systemfehler.h"
+#include "fehler/systemfehler.h"
 
 namespace varnok {
 

@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "image/dateigrund.h"
+#include "fehler/dateigrund.h"
 
 namespace varnok {
 
@@ -134,7 +134,8 @@ void VcdSpur::fehler(const QString& grund) const
 {
     throw SpurFehler(QStringLiteral("Busspur-Datei %1: %2")
                          .arg(QDir::toNativeSeparators(pfad_), grund)
-                         .toStdString());
+                         .toStdString(),
+                     Fehlerort::inDatei(QFile::encodeName(pfad_).toStdString()));
 }
 
 }  // namespace varnok

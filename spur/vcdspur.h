@@ -8,13 +8,14 @@
 #include <stdexcept>
 
 #include "bus/busbeobachter.h"
+#include "fehler/fehler.h"
 
 namespace varnok {
 
 // The bus trace could not be written; what() names the file and the reason.
-class SpurFehler : public std::runtime_error {
+class SpurFehler : public Fehler {
 public:
-    using std::runtime_error::runtime_error;
+    using Fehler::Fehler;
 };
 
 // Records SCL and SDA, as the wires carry them, as a VCD file for waveform

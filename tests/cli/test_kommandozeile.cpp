@@ -2,7 +2,7 @@
 #include "cli_umgebung.h"
 
 #include "../core/fifo_umgebung.h"
-#include "image/dateiname.h"
+#include "datei/dateiname.h"
 #include "image/relaisdatei.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // varnok-cli on the emulated CH341A board, end to end, and the list of adapters.
 #include <cerrno>
 
-#include "adapter/geraet.h"
+#include "geraet/geraet.h"
 #include "cli_umgebung.h"
 
 namespace varnok::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "adapter/ch341master.h"
-#include "adapter/geraet.h"
+#include "geraet/geraet.h"
 #include "bus/busfehler.h"
 #include "doubles/ch341emulator.h"
 #include "eeprom/eeprom.h"

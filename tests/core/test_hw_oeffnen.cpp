@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "hw_fakesystem.h"
-#include "adapter/geraet.h"
+#include "geraet/geraet.h"
 #include "doubles/kunstuhr.h"
 
 namespace varnok::test {
@@ -59,6 +59,7 @@ TEST_P(GeraetOeffnen, RefusalNamesDeviceReasonAndFixAndLeavesNothingOpen)
     } catch (const GeraeteFehler& e) {
         const std::string text = e.what();
         EXPECT_NE(text.find(f.device), std::string::npos) << text;
+        EXPECT_EQ(e.ort().geraet.rfind(f.device, 0), 0u) << "the error keeps the device it names: " << e.ort().geraet;
         for (const char* teil : f.imText)
             EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
     }
@@ -81,12 +82,24 @@ TEST(GeraetBelegen, ClaimFailureDoesNotSuggestLoadingTheModule)
 TEST(Geraetearten, EveryFormParsesToItsOwnRowAndEveryRowIsListed)
 {
     const std::string liste = geraeteartenListe();
-    for (const auto& art : geraetearten()) {
+    for (const Geraeteart& art : geraetearten()) {
         const auto angabe = Geraeteangabe::lies(art.form);
         EXPECT_EQ(angabe.art, &art) << art.form;
         EXPECT_EQ(angabe.text(), art.form);
         EXPECT_NE(liste.find(std::string(art.form) + " (" + art.beschreibung + ")"), std::string::npos) << liste;
     }
+}
+
+TEST(Geraetearten, EveryRowOpensEitherTwoLinesOrAMasterAndOneIsTheDefault)
+{
+    int vorgaben = 0;
+    for (const Geraeteart& art : geraetearten()) {
+        EXPECT_NE(art.oeffneLeitungen == nullptr, art.oeffneMaster == nullptr) << art.name;
+        EXPECT_TRUE(!art.takte || art.oeffneMaster) << art.name << ": the software master has its own clocks";
+        vorgaben += art.vorgabe != nullptr;
+    }
+    EXPECT_EQ(vorgaben, 1);
+    EXPECT_EQ(Geraeteangabe::lies(standardGeraet()).text(), standardGeraet());
 }
 
 TEST(Geraetearten, TextThatFitsNoRowNamesEveryForm)
@@ -98,7 +111,7 @@ TEST(Geraetearten, TextThatFitsNoRowNamesEveryForm)
             ADD_FAILURE() << text;
         } catch (const GeraeteFehler& e) {
             const std::string meldung = e.what();
-            for (const auto& art : geraetearten())
+            for (const Geraeteart& art : geraetearten())
                 EXPECT_NE(meldung.find(art.form), std::string::npos) << meldung;
         }
     }

@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "image/dateiname.h"
+#include "datei/dateiname.h"
 #include "image/echtedateischicht.h"
 #include "image/gleichedatei.h"
 #include "image/iofehler.h"

@@ -45,6 +45,7 @@ TEST_F(SimSpeicherDatei, OneProgramAtATime)
     } catch (const SimFehler& e) {
         EXPECT_NE(std::string(e.what()).find("wird schon von einem anderen Programm benutzt"), std::string::npos)
             << e.what();
+        EXPECT_EQ(e.ort().datei, QFile::encodeName(pfad).toStdString());
     }
     bus.reset();
     port.reset();

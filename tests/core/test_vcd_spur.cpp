@@ -228,6 +228,7 @@ TEST(VcdDatei, FileThatCannotBeCreatedNamesThePath)
         FAIL() << "no error";
     } catch (const SpurFehler& e) {
         EXPECT_NE(std::string(e.what()).find(pfad.toStdString()), std::string::npos) << e.what();
+        EXPECT_EQ(e.ort().datei, pfad.toStdString());
     }
 }
 

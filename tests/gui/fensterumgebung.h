@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "adapter/geraet.h"
+#include "geraet/geraet.h"
 #include "app/fensterstart.h"
 #include "app/hauptunit.h"
 #include "bus/busfehler.h"

@@ -1,4 +1,4 @@
-#include "image/systemfehler.h"
+#include "fehler/systemfehler.h"
 
 #include <gtest/gtest.h>
 

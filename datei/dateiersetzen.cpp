@@ -1,4 +1,4 @@
-#include "image/dateiersetzen.h"
+#include "datei/dateiersetzen.h"
 
 #include <QRandomGenerator>
 

@@ -1,4 +1,4 @@
-#include "geraet.h"
+#include "geraet/geraet.h"
 
 #include "bus/bitmaster.h"
 
@@ -11,9 +11,9 @@ std::optional<Takt> pruefeTakt(const Geraeteangabe& angabe, const std::string& t
 {
     const Geraeteart& art = *angabe.art;
     if (takt.empty())
-        return art.hatLeitungen ? std::optional<Takt>(standardTakt()) : std::nullopt;
+        return art.hatLeitungen() ? std::optional<Takt>(standardTakt()) : std::nullopt;
     std::string moeglich;
-    if (art.hatLeitungen) {
+    if (art.hatLeitungen()) {
         if (auto t = bitTakt(takt))
             return t;
         for (const auto& t : bitTakte())
@@ -33,17 +33,6 @@ std::optional<Takt> pruefeTakt(const Geraeteangabe& angabe, const std::string& t
 
 }  // namespace
 
-std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch, std::unique_ptr<Uhr> uhr)
-{
-    return oeffne(angabe, wunsch, std::move(uhr), Hardwarezugang::echt());
-}
-
-std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch, std::unique_ptr<Uhr> uhr,
-                                       Systemaufrufe& system)
-{
-    return oeffne(angabe, wunsch, std::move(uhr), Hardwarezugang{system, Usb::echt()});
-}
-
 std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch, std::unique_ptr<Uhr> uhr,
                                        const Hardwarezugang& zugang)
 {
@@ -51,10 +40,10 @@ std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch
     const QString& spurDatei = wunsch.spurDatei;
     const auto bitTakt = pruefeTakt(angabe, wunsch.takt);
     // A message-level adapter has no lines to trace.
-    if (!spurDatei.isEmpty() && !art.hatLeitungen) {
+    if (!spurDatei.isEmpty() && !art.hatLeitungen()) {
         std::string mitLeitungen;
-        for (const auto& a : geraetearten())
-            if (a.hatLeitungen)
+        for (const Geraeteart& a : geraetearten())
+            if (a.hatLeitungen())
                 mitLeitungen += std::string(mitLeitungen.empty() ? "" : ", ") + a.name;
         throw GeraeteFehler("Gerät " + angabe.text() +
                             ": eine Bus-Aufzeichnung (--trace) gibt es nur an Adaptern, deren Leitungen Varnok "
@@ -64,18 +53,19 @@ std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch
     geraet->angabe_ = angabe;
     geraet->wunsch_ = wunsch;
     geraet->uhr_ = std::move(uhr);
-    Anschluss anschluss = art.oeffne({angabe.rest, *geraet->uhr_, zugang.system, wunsch.takt, zugang.usb});
-    geraet->port_ = std::move(anschluss.port);
-    geraet->master_ = std::move(anschluss.master);
-    if (geraet->port_)
+    const Oeffnung oeffnung{angabe.rest, *geraet->uhr_, zugang, wunsch.takt};
+    if (art.hatLeitungen()) {
+        geraet->leitungen_ = art.oeffneLeitungen(oeffnung);
         geraet->bitbang(spurDatei, bitTakt.value_or(standardTakt()));
+    } else {
+        geraet->master_ = art.oeffneMaster(oeffnung);
+    }
     geraet->eeprom_ = std::make_unique<Eeprom>(*geraet->master_);
     return geraet;
 }
 
 void Geraet::bitbang(const QString& spurDatei, const Takt& takt)
 {
-    leitungen_ = std::make_unique<Parallelport>(*port_);
     bus_ = std::make_unique<I2c>(*leitungen_, *uhr_, takt);
     if (!spurDatei.isEmpty()) {
         spur_ = std::make_unique<VcdSpur>(spurDatei);

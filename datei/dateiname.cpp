@@ -1,4 +1,4 @@
-#include "image/dateiname.h"
+#include "datei/dateiname.h"
 
 #include <QByteArrayView>
 #include <QFile>

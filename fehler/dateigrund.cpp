@@ -1,6 +1,6 @@
-#include "image/dateigrund.h"
+#include "fehler/dateigrund.h"
 
-#include "image/systemfehler.h"
+#include "fehler/systemfehler.h"
 
 namespace varnok {
 

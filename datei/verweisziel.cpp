@@ -1,4 +1,4 @@
-#include "image/verweisziel.h"
+#include "datei/verweisziel.h"
 
 #include <cerrno>
 #include <climits>

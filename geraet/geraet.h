@@ -8,10 +8,8 @@
 #include "bus/takt.h"
 #include "bus/uhr.h"
 #include "eeprom/eeprom.h"
-#include "geraetearten.h"
-#include "hardwarezugang.h"
-#include "parallelport.h"
-#include "port.h"
+#include "adapter/geraetearten.h"
+#include "adapter/hardwarezugang.h"
 #include "spur/vcdspur.h"
 
 namespace varnok {
@@ -28,11 +26,7 @@ public:
 
     // Throws GeraeteFehler, SimFehler or SpurFehler with a message for the user.
     static std::unique_ptr<Geraet> oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch,
-                                          std::unique_ptr<Uhr> uhr);
-    static std::unique_ptr<Geraet> oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch,
-                                          std::unique_ptr<Uhr> uhr, Systemaufrufe& system);
-    static std::unique_ptr<Geraet> oeffne(const Geraeteangabe& angabe, const Wunsch& wunsch,
-                                          std::unique_ptr<Uhr> uhr, const Hardwarezugang& zugang);
+                                          std::unique_ptr<Uhr> uhr, const Hardwarezugang& zugang = {});
 
     Eeprom& eeprom() { return *eeprom_; }
     I2cMaster& master() { return *master_; }
@@ -51,8 +45,6 @@ public:
     // Records the bus into `spur`, which a device this one replaces gave up,
     // and whose file is `datei`. For a device opened without a trace.
     void nimmSpur(std::unique_ptr<VcdSpur> spur, const QString& datei);
-    // The parallel port's registers, where the device has them.
-    Port* port() { return port_.get(); }
     const Geraeteangabe& angabe() const { return angabe_; }
 
 private:
@@ -61,8 +53,7 @@ private:
     Geraeteangabe angabe_;
     Wunsch wunsch_;
     std::unique_ptr<Uhr> uhr_;
-    std::unique_ptr<Port> port_;
-    std::unique_ptr<Parallelport> leitungen_;
+    std::unique_ptr<Zweidraht> leitungen_;
     std::unique_ptr<VcdSpur> spur_;
     std::unique_ptr<I2c> bus_;
     std::unique_ptr<I2cMaster> master_;
