@@ -31,9 +31,11 @@ TEST_F(CliTest, CheckPrintsTheEntriesAsUtf8AndTheStatus)
 
 TEST_F(CliTest, CheckRefusesWithTheWindowsMessage)
 {
-    QByteArray zuGross;
-    for (int i = 0; i < 1260; ++i)
-        zuGross += "A;b\r\n";
+    QByteArray voll;
+    for (int i = 0; i < 1259; ++i)
+        voll += "A;b\r\n";
+    const QByteArray zuGross = voll + "A;b\r\n";
+    ASSERT_TRUE(QDir(ordner.path()).mkdir(QStringLiteral("ordner")));
     struct Fall {
         const char* name;
         QByteArray inhalt;
@@ -46,6 +48,12 @@ TEST_F(CliTest, CheckRefusesWithTheWindowsMessage)
         {"fremd.csv", "A;b\r\nC;d\r\nDB0PL;\xc5\x82\xc3\xb3" "d\xc5\xba\r\n",
          ":3: Das Zeichen „ł“ (U+0142) gibt es in Windows-1252 nicht!\n"},
         {"fehlt.csv", {}, ": Datei nicht gefunden.\n"},
+        {"ordner", {}, ": Ist ein Ordner, keine Datei.\n"},
+        {"bom.csv", "\xef\xbb\xbf" "DB0;x\xfc\r\n",
+         ":1: Datei beginnt mit der UTF-8-Kennung (BOM), enthält aber Bytes, die kein UTF-8 sind!\n"},
+        // A refused line is named before the size, as in a short file.
+        {"voll.csv", voll + "\r\n", ":1260: Datei ist nicht im CSV-Format!\n"},
+        {"kurz.csv", "A;b\r\n\r\n", ":2: Datei ist nicht im CSV-Format!\n"},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);

@@ -35,34 +35,6 @@ TEST_F(CliTest, ControlCharactersAreShownNeverSent)
               pfadBytes("c1.csv") + ":1: Das Zeichen U+009B (ein Steuerzeichen) gibt es in Windows-1252 nicht!\n");
 }
 
-TEST_F(CliTest, RefusedFilesNameLineAndReason)
-{
-    QByteArray voll;
-    for (int i = 0; i < 1259; ++i)
-        voll += "A;b\r\n";
-    ASSERT_TRUE(QDir(ordner.path()).mkdir(QStringLiteral("ordner")));
-    const struct {
-        const char* name;
-        QByteArray inhalt;  // null: not written
-        std::string meldung;
-    } faelle[] = {
-        {"bom.csv", "\xef\xbb\xbf" "DB0;x\xfc\r\n",
-         ":1: Datei beginnt mit der UTF-8-Kennung (BOM), enthält aber Bytes, die kein UTF-8 sind!\n"},
-        {"voll.csv", voll + "\r\n", ":1260: Datei ist nicht im CSV-Format!\n"},
-        {"kurz.csv", "A;b\r\n\r\n", ":2: Datei ist nicht im CSV-Format!\n"},
-        {"ordner", QByteArray(), ": Ist ein Ordner, keine Datei.\n"},
-    };
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.name);
-        if (!f.inhalt.isNull())
-            schreibe(f.name, f.inhalt);
-        const auto lauf = cli({"check", pfad(f.name)});
-        EXPECT_EQ(lauf.code, 1);
-        EXPECT_EQ(lauf.aus, "");
-        EXPECT_EQ(lauf.fehler, pfadBytes(f.name) + f.meldung);
-    }
-}
-
 TEST_F(CliTest, OutputNamesThatNameNoFile)
 {
     ASSERT_TRUE(QDir(ordner.path()).mkdir(QStringLiteral("sub")));
