@@ -118,7 +118,7 @@ void TFrmMain::LeseDateiausEEPROMClick()
     PBar->hide();
     if (fehler.isEmpty()) {
         // 1,261 lines of ÿ are no fault: the device holds no list yet.
-        setzeStatus(varnok::istLeer(*Puffer_) ? QStringLiteral("EEPROM ausgelesen – ") + QString::fromUtf8(varnok::EepromLeer)
+        setzeStatus(varnok::istLeer(*Puffer_) ? QString::fromUtf8(varnok::AusgelesenLeer)
                                               : QStringLiteral("EEPROM ausgelesen"));
         zeigeListe(varnok::dekodiere(*Puffer_));
         listenKodierung_ = varnok::Kodierung::Ansi;

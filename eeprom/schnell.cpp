@@ -103,8 +103,9 @@ std::string schnellErgebnisText(const SchnellErgebnis& ergebnis, const char* unv
 {
     if (ergebnis.geschrieben == 0)
         return unveraendert;
-    return std::string(BeschriebenUndGeprueft) + " (" + std::to_string(ergebnis.geschrieben) + " von " +
-           std::to_string(ergebnis.seiten) + " Seiten " + (ergebnis.alle ? "geschrieben)" : "geändert)");
+    // Short enough for the status line of the smallest window.
+    return "EEPROM geprüft, " + std::to_string(ergebnis.geschrieben) +
+           (ergebnis.geschrieben == 1 ? " Seite " : " Seiten ") + (ergebnis.alle ? "geschrieben" : "geändert");
 }
 
 }  // namespace varnok

@@ -70,9 +70,8 @@ SchnellErgebnis uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, For
 SchnellErgebnis schreibeSchnell(Eeprom& eeprom, const Puffer& bild, int letzte, Fortschritt& fortschritt,
                                 Seitenwahl wahl = Seitenwahl::Geaenderte, const VorDemSchreiben& vorher = {});
 
-// How the window ends a fast transfer: "EEPROM beschrieben und geprüft!
-// (3 von 512 Seiten geändert)", or `unveraendert` when nothing needed
-// writing (UTF-8).
+// How the window ends a fast transfer: "EEPROM geprüft, 3 Seiten
+// geändert", or `unveraendert` when nothing needed writing (UTF-8).
 std::string schnellErgebnisText(const SchnellErgebnis& ergebnis, const char* unveraendert = SchonAufDemStand);
 
 // The message for a difference found by the verify (UTF-8).

@@ -31,8 +31,9 @@ inline const char* const StatusLesenBeginn = "Lese Daten aus EEPROM";
 inline const char* const Beschrieben = "EEPROM beschrieben!";
 inline const char* const BeschriebenUndGeprueft = "EEPROM beschrieben und geprüft!";
 inline const char* const SchonAufDemStand = "EEPROM war schon auf dem Stand der Liste.";
-inline const char* const SchonAufDemStandDerSicherung = "EEPROM war schon auf dem Stand der Sicherung.";
+inline const char* const SchonAufDemStandDerSicherung = "EEPROM hielt diese Sicherung schon.";
 inline const char* const EepromLeer = "EEPROM ist leer (alle Bytes 0xFF)";
+inline const char* const AusgelesenLeer = "EEPROM ausgelesen – leer (alle Bytes 0xFF)";
 inline const char* const ListeGleichEeprom = "Liste und EEPROM stimmen überein.";
 
 }  // namespace varnok

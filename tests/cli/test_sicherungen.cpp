@@ -43,7 +43,7 @@ TEST_F(Sicherungen, AWriteOverAListAndARestoreGiveTheOldBytesBack)
 
         const auto zurueck = cli({"--device", sim(), "restore"});
         ASSERT_EQ(zurueck.code, 0) << zurueck.fehler;
-        EXPECT_EQ(zurueck.aus, "EEPROM beschrieben und geprüft! (1 von 512 Seiten geändert)\n");
+        EXPECT_EQ(zurueck.aus, "EEPROM geprüft, 1 Seite geändert\n");
         EXPECT_EQ(lies(pfad("eeprom.bin")), vorher);
         EXPECT_EQ(sicherungen().size(), schonDa + 2) << "the restore keeps what it replaced too";
     }
@@ -69,7 +69,7 @@ TEST_F(Sicherungen, ARestoreCanBeUndoneAndANamedOneComesBack)
 
     const auto nochmal = cli({"--device", sim(), "restore", namen[1]});
     ASSERT_EQ(nochmal.code, 0) << nochmal.fehler;
-    EXPECT_EQ(nochmal.aus, "EEPROM war schon auf dem Stand der Sicherung.\n");
+    EXPECT_EQ(nochmal.aus, "EEPROM hielt diese Sicherung schon.\n");
 }
 
 TEST_F(Sicherungen, AWriteThatChangesNothingKeepsNothing)

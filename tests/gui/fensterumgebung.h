@@ -385,7 +385,7 @@ inline QByteArray relaisDatei(int n)
 }
 
 // The end of a read-back of an erased device.
-inline const QString AusgelesenLeer = QStringLiteral("EEPROM ausgelesen – EEPROM ist leer (alle Bytes 0xFF)");
+inline const QString AusgelesenLeer = QStringLiteral("EEPROM ausgelesen – leer (alle Bytes 0xFF)");
 
 // Freshly after the start-up step, the two commands that need a list are off.
 inline const QString FreigabenStart =

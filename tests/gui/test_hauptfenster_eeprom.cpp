@@ -214,7 +214,7 @@ void TestHauptfensterEeprom::schnellUebertragen()
     QVERIFY(staende.size() > 4);
     QVERIFY(std::is_sorted(staende.begin(), staende.end()));
     QCOMPARE(staende.constLast(), f.PBar->maximum());
-    QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben und geprüft! (3 von 512 Seiten geändert)"));
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM geprüft, 3 Seiten geändert"));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Lese Daten aus EEPROM 0")));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Sichere EEPROM-Inhalt 32700")));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Schreibe Seite 3 von 3 in das EEPROM")));

@@ -75,7 +75,7 @@ void TestHauptfensterSicherung::schreibenDannZurueckschreiben()
         f.SchnellUebertragen->trigger();
     else
         QTest::mouseClick(f.BT_Move, Qt::LeftButton);
-    QVERIFY(f.statusText().startsWith(QStringLiteral("EEPROM beschrieben")));
+    QCOMPARE(f.statusText(), schnell ? QStringLiteral("EEPROM geprüft, 2 Seiten geändert") : QStringLiteral("EEPROM beschrieben!"));
     QCOMPARE(u->sicherungen(), QStringList{QStringLiteral("2026-03-01_12-00-01.sicherung")});
     QVERIFY(u->lies(QStringLiteral("eeprom.bin")) != AltesGeraet);
 
@@ -88,7 +88,7 @@ void TestHauptfensterSicherung::schreibenDannZurueckschreiben()
     f.FruehererInhalt->trigger();
     QCOMPARE(gesehen.zeiten, QStringList{QStringLiteral("01.03.2026 12:00:01")});
     QCOMPARE(gesehen.eintraege, (QStringList{"DB0ALT / Alte Liste          ", "DB0ZWE / Zweiter             "}));
-    QCOMPARE(f.statusText(), QStringLiteral("EEPROM beschrieben und geprüft! (2 von 512 Seiten geändert)"));
+    QCOMPARE(f.statusText(), QStringLiteral("EEPROM geprüft, 2 Seiten geändert"));
     QCOMPARE(u->lies(QStringLiteral("eeprom.bin")), AltesGeraet);
     QVERIFY(f.PBar->isHidden());
     QCOMPARE(f.MN_Datei->isEnabled(), true);
