@@ -167,13 +167,16 @@ void Ch341Master::gibZurueck()
 void Ch341Master::busFehler(UsbFehler fehler)
 {
     const std::string name = "CH341A " + bezeichnung_;
+    std::string text;
     if (fehler == UsbFehler::Abgezogen)
-        throw BusFehler(name + " ist nicht mehr da (abgezogen?). Der Befehl ist abgebrochen; das EEPROM ist "
-                        "nicht vollständig beschrieben oder gelesen.");
-    if (fehler == UsbFehler::Zeit)
-        throw BusFehler(name + " antwortet nicht (Zeitüberschreitung nach " + std::to_string(WarteMs) +
-                        " ms). Abhilfe: den Adapter abziehen und wieder einstecken.");
-    throw BusFehler(name + ": USB-Übertragung fehlgeschlagen: " + usbFehlertext(fehler) + ".");
+        text = name + " ist nicht mehr da (abgezogen?). Der Befehl ist abgebrochen; das EEPROM ist "
+                      "nicht vollständig beschrieben oder gelesen.";
+    else if (fehler == UsbFehler::Zeit)
+        text = name + " antwortet nicht (Zeitüberschreitung nach " + std::to_string(WarteMs) +
+               " ms). Abhilfe: den Adapter abziehen und wieder einstecken.";
+    else
+        text = name + ": USB-Übertragung fehlgeschlagen: " + usbFehlertext(fehler) + ".";
+    throw BusFehler(text, Fehlerort::amGeraet(bezeichnung_));
 }
 
 bool Ch341Master::fuehreAus(const Ch341Strom& strom, LeseMelder* melder)
@@ -190,7 +193,8 @@ bool Ch341Master::fuehreAus(const Ch341Strom& strom, LeseMelder* melder)
         busFehler(f);
     if (falsch)
         throw BusFehler("CH341A " + bezeichnung_ + " antwortete mit " + std::to_string(erhalten) + " statt " +
-                        std::to_string(erwartet) + " Bytes.");
+                        std::to_string(erwartet) + " Bytes.",
+                        Fehlerort::amGeraet(bezeichnung_));
     if (folge.quittiert())
         return true;
     // The rest of the stream stays unsent; a read left open ends with its
