@@ -16,7 +16,8 @@ namespace {
 [[noreturn]] void oeffnenFehler(const std::string& geraet, const std::string& was, UsbFehler fehler,
                                 const std::string& abhilfe)
 {
-    throw GeraeteFehler("Gerät " + geraet + " " + was + ": " + usbFehlertext(fehler) + ". Abhilfe: " + abhilfe);
+    throw GeraeteFehler("Gerät " + geraet + " " + was + ": " + usbFehlertext(fehler) + ". Abhilfe: " + abhilfe,
+                        Fehlerort::amGeraet(geraet));
 }
 
 UsbGeraet waehle(Usb& usb, const std::string& rest)
@@ -30,14 +31,16 @@ UsbGeraet waehle(Usb& usb, const std::string& rest)
             return g;
     if (!bestimmt)
         throw GeraeteFehler("Gerät ch341: kein CH341A-Programmer (USB-Kennung 1a86:5512) gefunden. Ist er "
-                            "eingesteckt? lsusb muss ihn mit ID 1a86:5512 zeigen.");
+                            "eingesteckt? lsusb muss ihn mit ID 1a86:5512 zeigen.",
+                            Fehlerort::amGeraet("ch341"));
     std::string andere;
     for (const auto& g : boards)
         andere += std::string(andere.empty() ? "" : ", ") + "ch341:" + ch341Stelle(g);
     throw GeraeteFehler("Gerät ch341:" + rest + ": an Bus " + std::to_string(bus) + " ist kein CH341A mit der "
                         "Gerätenummer " + std::to_string(adresse) + ". Ist er eingesteckt? Nach dem Einstecken hat "
                         "er eine neue Nummer; " + (andere.empty() ? std::string("es ist gar keiner zu finden.")
-                                                                   : "gefunden sind: " + andere + "."));
+                                                                   : "gefunden sind: " + andere + "."),
+                        Fehlerort::amGeraet("ch341:" + rest));
 }
 
 }  // namespace
@@ -107,7 +110,7 @@ Ch341Master::Ch341Master(Usb& usb, const std::string& rest, const std::string& t
         pruefeBus();
     } catch (const BusFehler& e) {
         gibZurueck();
-        throw GeraeteFehler(e.what());
+        throw GeraeteFehler(e.what(), Fehlerort::amGeraet(bezeichnung_));
     }
 }
 
@@ -164,13 +167,16 @@ void Ch341Master::gibZurueck()
 void Ch341Master::busFehler(UsbFehler fehler)
 {
     const std::string name = "CH341A " + bezeichnung_;
+    std::string text;
     if (fehler == UsbFehler::Abgezogen)
-        throw BusFehler(name + " ist nicht mehr da (abgezogen?). Der Befehl ist abgebrochen; das EEPROM ist "
-                        "nicht vollständig beschrieben oder gelesen.");
-    if (fehler == UsbFehler::Zeit)
-        throw BusFehler(name + " antwortet nicht (Zeitüberschreitung nach " + std::to_string(WarteMs) +
-                        " ms). Abhilfe: den Adapter abziehen und wieder einstecken.");
-    throw BusFehler(name + ": USB-Übertragung fehlgeschlagen: " + usbFehlertext(fehler) + ".");
+        text = name + " ist nicht mehr da (abgezogen?). Der Befehl ist abgebrochen; das EEPROM ist "
+                      "nicht vollständig beschrieben oder gelesen.";
+    else if (fehler == UsbFehler::Zeit)
+        text = name + " antwortet nicht (Zeitüberschreitung nach " + std::to_string(WarteMs) +
+               " ms). Abhilfe: den Adapter abziehen und wieder einstecken.";
+    else
+        text = name + ": USB-Übertragung fehlgeschlagen: " + usbFehlertext(fehler) + ".";
+    throw BusFehler(text, Fehlerort::amGeraet(bezeichnung_));
 }
 
 bool Ch341Master::fuehreAus(const Ch341Strom& strom, LeseMelder* melder)
@@ -187,7 +193,8 @@ bool Ch341Master::fuehreAus(const Ch341Strom& strom, LeseMelder* melder)
         busFehler(f);
     if (falsch)
         throw BusFehler("CH341A " + bezeichnung_ + " antwortete mit " + std::to_string(erhalten) + " statt " +
-                        std::to_string(erwartet) + " Bytes.");
+                        std::to_string(erwartet) + " Bytes.",
+                        Fehlerort::amGeraet(bezeichnung_));
     if (folge.quittiert())
         return true;
     // The rest of the stream stays unsent; a read left open ends with its

@@ -50,7 +50,8 @@ Artanmeldung::~Artanmeldung()
 void nichtVerstanden(const std::string& text, const std::string& grund)
 {
     const std::string moeglich = aufzaehlung("und", [](const Geraeteart& art) { return std::string(art.form); });
-    throw GeraeteFehler("Gerät „" + text + "“ nicht verstanden: " + grund + ". Möglich sind " + moeglich + ".");
+    throw GeraeteFehler("Gerät „" + text + "“ nicht verstanden: " + grund + ". Möglich sind " + moeglich + ".",
+                        Fehlerort::amGeraet(text));
 }
 
 Geraeteangabe Geraeteangabe::lies(const std::string& text)

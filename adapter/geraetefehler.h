@@ -8,9 +8,9 @@ namespace varnok {
 
 // A device named on the command line that can't be used; what() says which
 // and why (UTF-8, German).
-class GeraeteFehler : public Fehler {
+class GeraeteFehler : public FehlerDerArt<Fehlerart::Geraet> {
 public:
-    using Fehler::Fehler;
+    using FehlerDerArt::FehlerDerArt;
 };
 
 // The kernel driver behind a device node, and the group that may use it.

@@ -118,11 +118,13 @@ void I2cDevMaster::pruefeBus()
     const int r = system_.i2cFunktionen(fd_, funktionen);
     if (r < 0)
         throw BusFehler("I2C-Adapter " + bezeichnung_ + ": Abfrage der Fähigkeiten (I2C_FUNCS) fehlgeschlagen: " +
-                        fehlertext(r) + ".");
+                        fehlertext(r) + ".",
+                        Fehlerort::amGeraet("i2c:" + pfad_));
     // An SMBus-only adapter can't do the two-byte addressed sequential read.
     if ((funktionen & I2C_FUNC_I2C) == 0)
         throw BusFehler("I2C-Adapter " + bezeichnung_ +
-                        " kann nur SMBus-Befehle, keine freien I2C-Nachrichten, wie sie das EEPROM braucht.");
+                        " kann nur SMBus-Befehle, keine freien I2C-Nachrichten, wie sie das EEPROM braucht.",
+                        Fehlerort::amGeraet("i2c:" + pfad_));
 }
 
 Antwort I2cDevMaster::uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder)
@@ -138,7 +140,8 @@ Antwort I2cDevMaster::uebertrage(Nachricht* nachrichten, std::size_t anzahl, Les
     if (istZuLang(r) && anzahl == 1 && !nachrichten[0].lesen && nachrichten[0].laenge > 3)
         return Antwort::ZuLang;
     if (r < 0)
-        throw BusFehler("I2C-Adapter " + bezeichnung_ + ": Übertragung fehlgeschlagen: " + fehlertext(r) + ".");
+        throw BusFehler("I2C-Adapter " + bezeichnung_ + ": Übertragung fehlgeschlagen: " + fehlertext(r) + ".",
+                        Fehlerort::amGeraet("i2c:" + pfad_));
     // Reported byte by byte as on the bit-banged bus, so the window and the
     // command line look the same on either adapter.
     for (std::size_t i = 0; melder && i < anzahl; ++i) {

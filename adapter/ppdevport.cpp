@@ -49,7 +49,8 @@ PpdevPort::~PpdevPort()
 
 void PpdevPort::fehler(const char* was, int ergebnis) const
 {
-    throw BusFehler("Parallelport " + pfad_ + ": " + was + " fehlgeschlagen: " + fehlertext(ergebnis) + ".");
+    throw BusFehler("Parallelport " + pfad_ + ": " + was + " fehlgeschlagen: " + fehlertext(ergebnis) + ".",
+                    Fehlerort::amGeraet("parport:" + pfad_));
 }
 
 void PpdevPort::schreibe(std::uint16_t adresse, std::uint8_t wert)

@@ -21,7 +21,8 @@ void pruefeSimDatei(const std::string& text, const std::string& rest)
     // make a file of another name.
     if (!QByteArrayView(rest.data(), static_cast<qsizetype>(rest.size())).isValidUtf8())
         throw GeraeteFehler("Gerät " + text + ": der Name der Simulator-Datei ist kein UTF-8; bitte einen Namen in "
-                            "UTF-8 wählen.");
+                            "UTF-8 wählen.",
+                            Fehlerort::amGeraet(text));
 }
 
 std::unique_ptr<Zweidraht> oeffneSim(const Oeffnung& o)

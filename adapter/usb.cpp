@@ -1,34 +1,38 @@
 #include "usb.h"
 
+#include <cerrno>
 #include <cstdio>
+
+#include "fehler/fehlertabelle.h"
 
 namespace varnok {
 
-std::string usbFehlertext(UsbFehler fehler)
+namespace {
+
+// The errno libusb's own code stands for.
+int fehlerNr(UsbFehler fehler)
 {
     switch (fehler) {
-    case UsbFehler::Keiner:
-        return "kein Fehler";
-    case UsbFehler::KeinZugriff:
-        return "Zugriff verweigert";
-    case UsbFehler::Belegt:
-        return "Gerät oder Ressource belegt";
-    case UsbFehler::Abgezogen:
-        return "Gerät nicht mehr vorhanden";
-    case UsbFehler::NichtGefunden:
-        return "nicht gefunden";
-    case UsbFehler::Zeit:
-        return "Zeitüberschreitung";
-    case UsbFehler::Blockiert:
-        return "Endpunkt blockiert";
-    case UsbFehler::Ueberlauf:
-        return "das Gerät sandte mehr als erwartet";
-    case UsbFehler::NichtUnterstuetzt:
-        return "vom System nicht unterstützt";
-    case UsbFehler::Sonstiger:
-        break;
+    case UsbFehler::Keiner: return 0;
+    case UsbFehler::KeinZugriff: return EACCES;
+    case UsbFehler::Belegt: return EBUSY;
+    case UsbFehler::Abgezogen: return ENODEV;
+    case UsbFehler::NichtGefunden: return ENOENT;
+    case UsbFehler::Zeit: return ETIMEDOUT;
+    case UsbFehler::Blockiert: return EPIPE;
+    case UsbFehler::Ueberlauf: return EOVERFLOW;
+    case UsbFehler::NichtUnterstuetzt: return EOPNOTSUPP;
+    case UsbFehler::Sonstiger: break;
     }
-    return "USB-Fehler";
+    return EIO;
+}
+
+}  // namespace
+
+std::string usbFehlertext(UsbFehler fehler)
+{
+    const Fehlerzeile* zeile = fehlerzeile(fehlerNr(fehler));
+    return zeile->usbGrund ? zeile->usbGrund : zeile->grund;
 }
 
 UsbFehler UsbVerbindung::frage(std::uint8_t aus, std::uint8_t ein, UsbFolge& folge, std::size_t, unsigned ms)

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "adapter/geraetefehler.h"
+#include "fehler/fehler.h"
 #include "image/gleichedatei.h"
 
 namespace {
@@ -54,7 +55,7 @@ QString fehlerVon(Schritt schritt)
 {
     try {
         schritt();
-    } catch (const std::exception& e) {
+    } catch (const varnok::Fehler& e) {
         return QString::fromUtf8(e.what());
     }
     return {};

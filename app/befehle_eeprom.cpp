@@ -1,5 +1,5 @@
 // The bus commands of the window: transfer (byte-wise or fast) and read-back.
-#include <exception>
+#include "fehler/fehler.h"
 
 #include "adapterwahl.h"
 #include "befehlslauf.h"
@@ -11,7 +11,7 @@
 #include "sanduhr.h"
 #include "sicherungen/gesichertesschreiben.h"
 
-QString busfehlerText(const std::exception& e)
+QString busfehlerText(const varnok::Fehler& e)
 {
     // In a fixed-width font the entry lines line up; plain text would wrap them.
     if (const auto* abweichung = dynamic_cast<const varnok::Abweichung*>(&e))
@@ -66,7 +66,7 @@ void TFrmMain::uebertrageBild(bool schnell)
                                                    sicherung)));
         else
             varnok::uebertrageGesichert(*eeprom_, *Puffer_, m, anzeige, sicherung);
-    } catch (const std::exception& e) {
+    } catch (const varnok::Fehler& e) {
         fehler = busfehlerText(e);
     }
 
@@ -111,7 +111,7 @@ void TFrmMain::LeseDateiausEEPROMClick()
     Fortschrittsanzeige anzeige(*this);
     try {
         varnok::liesZurueck(*eeprom_, *Puffer_, anzeige);
-    } catch (const std::exception& e) {
+    } catch (const varnok::Fehler& e) {
         fehler = QString::fromUtf8(e.what());
     }
 

@@ -6,6 +6,7 @@
 #include "cli_lauf.h"
 #include "eeprom/schnell.h"
 #include "eeprom/uebertragung.h"
+#include "fehler/fehler.h"
 #include "image/eintragsvergleich.h"
 #include "image/laden.h"
 #include "sicherungen/gesichertesschreiben.h"
@@ -40,7 +41,7 @@ int befehlWrite(Kommandolauf& lauf, const QString& liste)
                                                sicherung);
         else
             varnok::uebertrageGesichert(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt, sicherung);
-    } catch (const std::exception& e) {
+    } catch (const varnok::Fehler& e) {
         return lauf.meldeFehler(e.what());
     }
     if (!lauf.spurGeschrieben())
@@ -58,7 +59,7 @@ int befehlVerify(Kommandolauf& lauf, const QString& liste)
         TerminalFortschritt fortschritt(lauf.umgebung().fehler, lauf.umgebung().fehlerIstTerminal);
         if (const auto abweichung = varnok::ersteAbweichung(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt))
             return lauf.meldeFehler(varnok::abweichungsText(*abweichung));
-    } catch (const std::exception& e) {
+    } catch (const varnok::Fehler& e) {
         return lauf.meldeFehler(e.what());
     }
     if (!lauf.spurGeschrieben())

@@ -7,7 +7,7 @@
 #include "eeprom/statustexte.h"
 #include "image/ansi.h"
 #include "sicherungen/gesichertesschreiben.h"
-#include "sicherungen/sicherungsfehler.h"
+#include "fehler/fehler.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int befehlRestore(Kommandolauf& lauf, const QString& sicherung)
     varnok::Sicherungskopie kopie;
     try {
         kopie = ablage.lies(name);
-    } catch (const varnok::SicherungsFehler& e) {
+    } catch (const varnok::Fehler& e) {
         return lauf.meldeFehler(e.what());
     }
     auto* eeprom = lauf.geraet();
@@ -64,7 +64,7 @@ int befehlRestore(Kommandolauf& lauf, const QString& sicherung)
         TerminalFortschritt fortschritt(lauf.umgebung().fehler, lauf.umgebung().fehlerIstTerminal);
         varnok::Sicherungsauftrag auftrag{ablage, lauf.geraeteText(), {}};
         ergebnis = varnok::stelleWiederHer(*eeprom, kopie, fortschritt, auftrag);
-    } catch (const std::exception& e) {
+    } catch (const varnok::Fehler& e) {
         return lauf.meldeFehler(e.what());
     }
     if (!lauf.spurGeschrieben())

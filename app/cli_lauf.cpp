@@ -5,6 +5,7 @@
 
 #include "cli_fortschritt.h"
 #include "eeprom/uebertragung.h"
+#include "fehler/fehler.h"
 #include "image/ansi.h"
 #include "datei/dateiname.h"
 #include "image/iofehler.h"
@@ -110,7 +111,7 @@ std::unique_ptr<varnok::Puffer> Kommandolauf::liesGeraet()
     try {
         TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
         varnok::liesZurueck(*eeprom, *bild, fortschritt);
-    } catch (const std::exception& e) {
+    } catch (const varnok::Fehler& e) {
         meldeFehler(e.what());
         return nullptr;
     }
@@ -123,7 +124,7 @@ bool Kommandolauf::spurGeschrieben()
 {
     try {
         geraet_->schliesseSpur();
-    } catch (const std::exception& e) {
+    } catch (const varnok::Fehler& e) {
         meldeFehler(e.what());
         return false;
     }

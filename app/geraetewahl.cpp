@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "datei/dateiname.h"
+#include "fehler/fehler.h"
 #include "image/gleichedatei.h"
 #include "spur/vcdspur.h"
 
@@ -165,7 +166,7 @@ Geraetewahl::Ergebnis Geraetewahl::oeffne(const std::string& text, const varnok:
     }
     try {
         ergebnis.geraet = varnok::Geraet::oeffne(angabe, wunsch, uhr(), zugang);
-    } catch (const std::exception& e) {
+    } catch (const varnok::Fehler& e) {
         // Missing or busy hardware, a simulator or trace file that can't be used.
         ergebnis.fehler = QString::fromUtf8(e.what());
     }

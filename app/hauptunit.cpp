@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
-#include <exception>
+#include "fehler/fehler.h"
 
 #include "adapterwahl.h"
 #include "eeprom/eeprom.h"
@@ -256,7 +256,7 @@ void TFrmMain::bringeBusInRuhe()
         return;
     try {
         eeprom_->Busruhe();
-    } catch (const std::exception& e) {
+    } catch (const varnok::Fehler& e) {
         // The port failed under us: go on as with a device that never opened.
         eeprom_ = nullptr;
         geraeteFehler_ = QString::fromUtf8(e.what());

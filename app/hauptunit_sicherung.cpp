@@ -1,7 +1,7 @@
 // The window's commands around the backups: bring back an earlier content of
 // the device, and compare the list with the device.
 #include <QDir>
-#include <exception>
+#include "fehler/fehler.h"
 #include <optional>
 
 #include "befehlslauf.h"
@@ -13,7 +13,6 @@
 #include "rueckschreibdialog.h"
 #include "sanduhr.h"
 #include "sicherungen/gesichertesschreiben.h"
-#include "sicherungen/sicherungsfehler.h"
 #include "vergleichsdialog.h"
 
 bool TFrmMain::fuehreBusbefehlAus(Befehl befehl, int laeufe, const QString& fehlStatus,
@@ -32,7 +31,7 @@ bool TFrmMain::fuehreBusbefehlAus(Befehl befehl, int laeufe, const QString& fehl
     Fortschrittsanzeige anzeige(*this, laeufe);
     try {
         ende = arbeit(anzeige);
-    } catch (const std::exception& e) {
+    } catch (const varnok::Fehler& e) {
         fehler = busfehlerText(e);
     }
 
@@ -63,7 +62,7 @@ void TFrmMain::FruehererInhaltClick()
     varnok::Sicherungskopie kopie;
     try {
         kopie = ablage.lies(dialog.gewaehlt());
-    } catch (const varnok::SicherungsFehler& e) {
+    } catch (const varnok::Fehler& e) {
         zeigeFehler(QString::fromUtf8(e.what()));
         return;
     }

@@ -11,7 +11,7 @@
 
 #include "image/ansi.h"
 #include "image/dekodierung.h"
-#include "sicherungen/sicherungsfehler.h"
+#include "fehler/fehler.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void TRueckschreibDialog::zeigeEintraege()
     try {
         for (const auto& zeile : varnok::dekodiere(ablage_.lies(pfad).bytes))
             Eintraege->addItem(varnok::ansiZuText(zeile));
-    } catch (const varnok::SicherungsFehler& e) {
+    } catch (const varnok::Fehler& e) {
         Eintraege->addItem(QString::fromUtf8(e.what()));
     }
 }

@@ -7,9 +7,9 @@
 namespace varnok {
 
 // A bus command that failed; what() is the message for the user (UTF-8).
-class BusFehler : public Fehler {
+class BusFehler : public FehlerDerArt<Fehlerart::Bus> {
 public:
-    using Fehler::Fehler;
+    using FehlerDerArt::FehlerDerArt;
 };
 
 inline const char* const KeineAntwort = "EEPROM antwortet nicht!";

@@ -25,10 +25,12 @@ std::optional<Takt> pruefeTakt(const Geraeteangabe& angabe, const std::string& t
         for (const char c : std::string(art.takte))
             moeglich += c == ' ' ? std::string(", ") : std::string(1, c);
     } else {
-        throw GeraeteFehler("Gerät " + angabe.text() + ": --takt geht hier nicht; " + art.taktHinweis + ".");
+        throw GeraeteFehler("Gerät " + angabe.text() + ": --takt geht hier nicht; " + art.taktHinweis + ".",
+                            Fehlerort::amGeraet(angabe.text()));
     }
     throw GeraeteFehler("Gerät " + angabe.text() + ": --takt " + takt + " nicht verstanden. Möglich sind: " +
-                        moeglich + ".");
+                            moeglich + ".",
+                        Fehlerort::amGeraet(angabe.text()));
 }
 
 }  // namespace
@@ -47,7 +49,8 @@ std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch
                 mitLeitungen += std::string(mitLeitungen.empty() ? "" : ", ") + a.name;
         throw GeraeteFehler("Gerät " + angabe.text() +
                             ": eine Bus-Aufzeichnung (--trace) gibt es nur an Adaptern, deren Leitungen Varnok "
-                            "selbst bedient (" + mitLeitungen + ").");
+                            "selbst bedient (" + mitLeitungen + ").",
+                            Fehlerort::amGeraet(angabe.text()));
     }
     auto geraet = std::unique_ptr<Geraet>(new Geraet);
     geraet->angabe_ = angabe;

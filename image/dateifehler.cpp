@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <cerrno>
-#include <utility>
 
 namespace varnok {
 
@@ -21,34 +20,30 @@ std::string alsSatz(const std::string& grund)
 
 }  // namespace
 
-IoFehlerMitGrund::IoFehlerMitGrund(int code, int systemFehler, std::string grund)
-    : IoFehler(code, systemFehler), grund_(std::move(grund))
+void wirfDateifehler(int errnoWert, int ersatz, const std::string& datei)
 {
-}
-
-void wirfDateifehler(int errnoWert, int ersatz)
-{
-    const IoFehler fehler = ioFehlerAusErrno(errnoWert, ersatz);
-    if (fehler.code() != IoUngueltigerName)
-        throw fehler;
+    const int code = ioCodeOder(errnoWert, ersatz);
+    if (code != IoUngueltigerName)
+        throw IoFehler(code, errnoWert, Fehlerort::inDatei(datei));
     const std::string grund = errnoWert == EISDIR ? "Ist ein Ordner, keine Datei." : alsSatz(systemfehlerText(errnoWert));
-    throw IoFehlerMitGrund(fehler.code(), errnoWert, grund);
+    throw IoFehler(code, errnoWert, Fehlerort::inDatei(datei), grund);
 }
 
-void wirfOrdnerFehlt()
+void wirfOrdnerFehlt(const std::string& datei)
 {
-    throw IoFehlerMitGrund(IoUngueltigerName, ENOENT, "Ordner nicht gefunden.");
+    throw IoFehler(IoUngueltigerName, ENOENT, Fehlerort::inDatei(datei), "Ordner nicht gefunden.");
 }
 
-void wirfNameOhneDatei()
+void wirfNameOhneDatei(const std::string& datei)
 {
-    throw IoFehlerMitGrund(IoUngueltigerName, EISDIR, "Der Name endet mit einem Ordner, es fehlt der Dateiname.");
+    throw IoFehler(IoUngueltigerName, EISDIR, Fehlerort::inDatei(datei),
+                   "Der Name endet mit einem Ordner, es fehlt der Dateiname.");
 }
 
 void wirfEingabeGeschlossen()
 {
     // No errno: the message is this text, not that of EBADF.
-    throw IoFehlerMitGrund(IoLesefehler, 0, "Ist geschlossen, das Programm wurde ohne sie gestartet.");
+    throw IoFehler(IoLesefehler, 0, {}, "Ist geschlossen, das Programm wurde ohne sie gestartet.");
 }
 
 }  // namespace varnok

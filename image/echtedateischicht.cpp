@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace varnok {
 
@@ -17,7 +18,10 @@ namespace {
 
 class PosixQuelle final : public Lesequelle {
 public:
-    PosixQuelle(int fd, bool schliessen) : fd_(fd), schliessen_(schliessen) {}
+    PosixQuelle(int fd, bool schliessen, std::string name = {})
+        : fd_(fd), schliessen_(schliessen), name_(std::move(name))
+    {
+    }
     ~PosixQuelle() override
     {
         if (schliessen_)
@@ -33,13 +37,14 @@ public:
             if (n >= 0)
                 return static_cast<std::size_t>(n);
             if (errno != EINTR)
-                throw ioFehlerAusErrno(errno, IoLesefehler);
+                throw ioFehlerAusErrno(errno, IoLesefehler, Fehlerort::inDatei(name_));
         }
     }
 
 private:
     int fd_;
     bool schliessen_;
+    std::string name_;
 };
 
 int oeffne(const std::string& name, int art)
@@ -57,13 +62,13 @@ void schreibeHinein(const std::string& name, std::string_view inhalt)
 {
     const int fd = oeffne(name, O_WRONLY);
     if (fd < 0)
-        wirfDateifehler(errno, IoZugriffVerweigert);
+        wirfDateifehler(errno, IoZugriffVerweigert, name);
     int e = schreibeAlles(fd, inhalt);
     const int z = schliesse(fd);
     if (e == 0)
         e = z;
     if (e != 0)
-        throw ioFehlerAusErrno(e, IoSchreibfehler);
+        throw ioFehlerAusErrno(e, IoSchreibfehler, Fehlerort::inDatei(name));
 }
 
 // Through symbolic links to the file they name, so that the links stay; a
@@ -72,7 +77,7 @@ std::string zielVon(const std::string& name)
 {
     const Verweisziel ziel = verweisziel(name);
     if (ziel.fehler != 0)
-        wirfDateifehler(ziel.fehler, IoUngueltigerName);
+        wirfDateifehler(ziel.fehler, IoUngueltigerName, name);
     return ziel.pfad;
 }
 
@@ -87,9 +92,9 @@ void ersetze(const std::string& ziel, std::string_view inhalt)
     const int e = ersetzeDatei(ziel, inhalt, ordnerVon(ziel) + ".varnok-");
     // Creating a file fails with ENOENT only when its folder is missing.
     if (e == ENOENT)
-        wirfOrdnerFehlt();
+        wirfOrdnerFehlt(ziel);
     if (e != 0)
-        wirfDateifehler(e, IoSchreibfehler);
+        wirfDateifehler(e, IoSchreibfehler, ziel);
 }
 
 bool eingabeGeschlossen = false;
@@ -105,14 +110,14 @@ std::unique_ptr<Lesequelle> EchteDateischicht::oeffneZumLesen(const std::string&
 {
     const int fd = oeffne(name, O_RDONLY);
     if (fd < 0)
-        wirfDateifehler(errno, IoZugriffVerweigert);
-    auto quelle = std::make_unique<PosixQuelle>(fd, true);
+        wirfDateifehler(errno, IoZugriffVerweigert, name);
+    auto quelle = std::make_unique<PosixQuelle>(fd, true, name);
     // A folder opens fine on Linux; only its first read would fail.
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        throw ioFehlerAusErrno(errno, IoLesefehler);
+        throw ioFehlerAusErrno(errno, IoLesefehler, Fehlerort::inDatei(name));
     if (S_ISDIR(st.st_mode))
-        wirfDateifehler(EISDIR, IoUngueltigerName);
+        wirfDateifehler(EISDIR, IoUngueltigerName, name);
     return quelle;
 }
 
@@ -122,19 +127,19 @@ void EchteDateischicht::schreibeErsetzend(const std::string& name, std::string_v
     struct stat st {};
     if (::stat(ziel.c_str(), &st) != 0) {
         if (errno != ENOENT)
-            wirfDateifehler(errno, IoZugriffVerweigert);
+            wirfDateifehler(errno, IoZugriffVerweigert, name);
         ersetze(ziel, inhalt);
         return;
     }
     if (S_ISDIR(st.st_mode))
-        wirfDateifehler(EISDIR, IoUngueltigerName);
+        wirfDateifehler(EISDIR, IoUngueltigerName, name);
     if (!S_ISREG(st.st_mode)) {
         schreibeHinein(name, inhalt);
         return;
     }
     // A file the user may not write stays, as with cp; root may, as with cp.
     if (::access(ziel.c_str(), W_OK) != 0)
-        wirfDateifehler(errno, IoZugriffVerweigert);
+        wirfDateifehler(errno, IoZugriffVerweigert, name);
     ersetze(ziel, inhalt);
 }
 

@@ -103,7 +103,7 @@ std::string speichereRelaisliste(Dateischicht& dateischicht, std::string_view ge
                                  const std::vector<std::string>& eintragsZeilen, Kodierung kodierung)
 {
     if (endetMitOrdner(gewaehlt))
-        wirfNameOhneDatei();
+        wirfNameOhneDatei(std::string(gewaehlt));
     const std::string name = speicherZiel(dateischicht, gewaehlt);
     dateischicht.schreibeErsetzend(name, dateiInhalt(eintragsZeilen, kodierung));
     return name;

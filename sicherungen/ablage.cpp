@@ -93,7 +93,7 @@ QString Sicherungsablage::lege(const Puffer& geraet, const std::string& geraeteT
     if (!ok) {
         const QString grund = dateiGrund(datei, errno);
         datei.cancelWriting();
-        throw SicherungsFehler(vorne + text(pfad) + ": " + text(grund) + ".");
+        throw SicherungsFehler(vorne + text(pfad) + ": " + text(grund) + ".", Fehlerort::inDatei(text(pfad)));
     }
     raeumeAuf(namen());
     return pfad;
@@ -141,13 +141,13 @@ Sicherungskopie Sicherungsablage::lies(const QString& nameOderPfad) const
     QFile datei(pfad);
     errno = 0;
     if (!datei.open(QIODevice::ReadOnly))
-        throw SicherungsFehler(text(pfad) + ": " + text(dateiGrund(datei, errno)) + ".");
+        throw SicherungsFehler(text(pfad) + ": " + text(dateiGrund(datei, errno)) + ".", Fehlerort::inDatei(text(pfad)));
     // A backup is 32 KiB and a few lines; more is no backup of ours.
     const QByteArray inhalt = datei.read(EepromGroesse + 4096);
     try {
         return ausDatei(inhalt);
     } catch (const SicherungsFehler& e) {
-        throw SicherungsFehler(text(pfad) + ": " + e.what() + ".");
+        throw SicherungsFehler(text(pfad) + ": " + e.what() + ".", Fehlerort::inDatei(text(pfad)));
     }
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <stdexcept>
+#include "fehler/fehler.h"
 
 namespace varnok {
 
 // A backup that can't be written, listed or read; what() says which and why
 // (UTF-8, German). Before a write it stops the command with the device untouched.
-class SicherungsFehler : public std::runtime_error {
+class SicherungsFehler : public FehlerDerArt<Fehlerart::Sicherung> {
 public:
-    using std::runtime_error::runtime_error;
+    using FehlerDerArt::FehlerDerArt;
 };
 
 }  // namespace varnok

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "fehler/fehler.h"
 
 namespace varnok {
 
 // The lock could not be taken; what() is the reason (UTF-8, German), to
 // follow "Simulator-Datei NAME: ".
-class SperrFehler : public std::runtime_error {
+class SperrFehler : public FehlerDerArt<Fehlerart::Sim> {
 public:
-    using std::runtime_error::runtime_error;
+    using FehlerDerArt::FehlerDerArt;
 };
 
 // PATH.lock, held with flock while the simulated device is open: the kernel

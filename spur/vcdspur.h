@@ -13,9 +13,9 @@
 namespace varnok {
 
 // The bus trace could not be written; what() names the file and the reason.
-class SpurFehler : public Fehler {
+class SpurFehler : public FehlerDerArt<Fehlerart::Spur> {
 public:
-    using Fehler::Fehler;
+    using FehlerDerArt::FehlerDerArt;
 };
 
 // Records SCL and SDA, as the wires carry them, as a VCD file for waveform

@@ -329,6 +329,7 @@ TEST_P(Ch341Usb, AFailureInTheMiddleEndsTheCommandWithTheReason)
     } catch (const BusFehler& e) {
         for (const char* teil : f.imText)
             EXPECT_NE(std::string(e.what()).find(teil), std::string::npos) << e.what();
+        EXPECT_EQ(e.ort().geraet, "ch341:1-7");
     }
     geraet.reset();
     EXPECT_EQ(usb.offen, 0);

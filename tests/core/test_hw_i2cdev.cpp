@@ -82,6 +82,7 @@ TEST_F(I2cDev, AdapterMustSpeakPlainI2c)
         const std::string text = e.what();
         EXPECT_NE(text.find("/dev/i2c-1"), std::string::npos) << text;
         EXPECT_NE(text.find("ungeeignete Steuerfunktion"), std::string::npos) << text;
+        EXPECT_EQ(e.ort().geraet, "i2c:/dev/i2c-1");
     }
 }
 

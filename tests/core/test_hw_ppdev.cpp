@@ -126,6 +126,7 @@ TEST_P(PpdevIoctlFehler, FailedIoctlIsABusErrorNamingDeviceAndReason)
         const std::string text = e.what();
         for (const char* teil : {"/dev/parport0", f.aufruf, f.grund})
             EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
+        EXPECT_EQ(e.ort().geraet, "parport:/dev/parport0");
     }
 }
 

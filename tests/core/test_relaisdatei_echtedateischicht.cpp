@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -104,6 +105,24 @@ TEST_F(EchteDateien, LesenScheitertMitCode)
     EXPECT_EQ(ladeCode(pfad(std::string(300, 'n'))), IoUngueltigerName);
     EXPECT_EQ(liste.zeilen.size(), 0u);
     EXPECT_EQ(puffer, test::geleert());
+}
+
+TEST_F(EchteDateien, EinEaFehlerNenntDieDatei)
+{
+    ASSERT_TRUE(QDir(ordner.path()).mkdir("ordner.csv"));
+    const auto datei = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const IoFehler& e) {
+            EXPECT_EQ(e.art(), Fehlerart::Datei);
+            return e.ort().datei;
+        }
+        return std::string("nichts geworfen");
+    };
+    for (const std::string name : {"fehlt.csv", "ordner.csv"})
+        EXPECT_EQ(datei([&] { ladeRelaisliste(dateien, pfad(name), puffer, liste); }), pfad(name));
+    for (const std::string name : {"ordner.csv", "ordner.csv/"})
+        EXPECT_EQ(datei([&] { speichereRelaisliste(dateien, pfad(name), neu); }), pfad(name));
 }
 
 TEST_F(EchteDateien, OhneLeserechtZugriffVerweigert)

@@ -1,0 +1,81 @@
+#include "fehler/fehler.h"
+
+#include <gtest/gtest.h>
+
+#include "adapter/geraetefehler.h"
+#include "bus/busfehler.h"
+#include "image/iofehler.h"
+#include "sicherungen/sicherungsfehler.h"
+#include "sim/simspeicher.h"
+#include "sim/simsperre.h"
+#include "spur/vcdspur.h"
+
+#include <functional>
+
+namespace varnok {
+namespace {
+
+// What `wirf` threw, caught as the one type.
+Fehler gefangen(const std::function<void()>& wirf)
+{
+    try {
+        wirf();
+    } catch (const Fehler& e) {
+        return e;
+    }
+    ADD_FAILURE() << "nothing thrown";
+    return Fehler("");
+}
+
+TEST(Fehlerarten, JedeArtIstEinFehlerMitOrtUndArt)
+{
+    struct Fall {
+        std::function<void()> wirf;
+        Fehlerart art;
+    };
+    const Fehlerort ort = Fehlerort::inDatei("liste.csv", 7);
+    const Fall faelle[] = {
+        {[&] { throw GeraeteFehler("m", ort); }, Fehlerart::Geraet},
+        {[&] { throw BusFehler("m", ort); }, Fehlerart::Bus},
+        {[&] { throw SimFehler("m", ort); }, Fehlerart::Sim},
+        {[&] { throw SperrFehler("m", ort); }, Fehlerart::Sim},
+        {[&] { throw SpurFehler("m", ort); }, Fehlerart::Spur},
+        {[&] { throw SicherungsFehler("m", ort); }, Fehlerart::Sicherung},
+        {[&] { throw ioFehlerAusErrno(ENOENT, IoLesefehler, ort); }, Fehlerart::Datei},
+        {[&] { throw Fehler("m", ort); }, Fehlerart::Allgemein},
+    };
+    for (const auto& f : faelle) {
+        const Fehler e = gefangen(f.wirf);
+        EXPECT_EQ(e.art(), f.art);
+        EXPECT_EQ(e.ort().datei, "liste.csv");
+        EXPECT_EQ(e.ort().zeile, 7);
+    }
+}
+
+TEST(Fehlerarten, EinFangNachArtLaesstDieAnderenDurch)
+{
+    bool alsGeraet = false;
+    try {
+        try {
+            throw BusFehler("EEPROM antwortet nicht!");
+        } catch (const GeraeteFehler&) {
+            alsGeraet = true;
+        }
+    } catch (const Fehler& e) {
+        EXPECT_STREQ(e.what(), "EEPROM antwortet nicht!");
+    }
+    EXPECT_FALSE(alsGeraet);
+}
+
+TEST(Fehlerarten, GeraeteFehlerNenntDasGeraet)
+{
+    const Fehler e = gefangen([] { wirfGeraeteFehler("/dev/parport0", Schritt::Oeffnen, -EACCES, PpdevTreiber); });
+    EXPECT_EQ(e.art(), Fehlerart::Geraet);
+    EXPECT_EQ(e.ort().geraet, "/dev/parport0");
+    EXPECT_STREQ(e.what(), "Gerät /dev/parport0 lässt sich nicht öffnen: Zugriff verweigert. Abhilfe: den Benutzer "
+                           "in die Gruppe lp aufnehmen (sudo usermod -aG lp $USER, danach neu anmelden) oder mit "
+                           "--device ein anderes Gerät nennen.");
+}
+
+}  // namespace
+}  // namespace varnok
