@@ -55,7 +55,7 @@ QString fehlerVon(Schritt schritt)
 {
     try {
         schritt();
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
     return {};

@@ -11,7 +11,7 @@
 #include "sanduhr.h"
 #include "sicherungen/gesichertesschreiben.h"
 
-QString busfehlerText(const varnok::Fehler& e)
+QString busfehlerText(const std::exception& e)
 {
     // In a fixed-width font the entry lines line up; plain text would wrap them.
     if (const auto* abweichung = dynamic_cast<const varnok::Abweichung*>(&e))
@@ -66,7 +66,7 @@ void TFrmMain::uebertrageBild(bool schnell)
                                                    sicherung)));
         else
             varnok::uebertrageGesichert(*eeprom_, *Puffer_, m, anzeige, sicherung);
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         fehler = busfehlerText(e);
     }
 
@@ -111,7 +111,7 @@ void TFrmMain::LeseDateiausEEPROMClick()
     Fortschrittsanzeige anzeige(*this);
     try {
         varnok::liesZurueck(*eeprom_, *Puffer_, anzeige);
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         fehler = QString::fromUtf8(e.what());
     }
 

@@ -15,7 +15,7 @@
 
 // What a box says of a failed bus command: a verify's differing entries
 // lined up, else the failure's own text.
-QString busfehlerText(const varnok::Fehler& e);
+QString busfehlerText(const std::exception& e);
 
 // Marks a command as running for as long as it lives, so that no second file
 // or bus command starts from inside its message processing, and no other

@@ -41,7 +41,7 @@ int befehlWrite(Kommandolauf& lauf, const QString& liste)
                                                sicherung);
         else
             varnok::uebertrageGesichert(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt, sicherung);
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         return lauf.meldeFehler(e.what());
     }
     if (!lauf.spurGeschrieben())
@@ -59,7 +59,7 @@ int befehlVerify(Kommandolauf& lauf, const QString& liste)
         TerminalFortschritt fortschritt(lauf.umgebung().fehler, lauf.umgebung().fehlerIstTerminal);
         if (const auto abweichung = varnok::ersteAbweichung(*auftrag.eeprom, *auftrag.bild, auftrag.m, fortschritt))
             return lauf.meldeFehler(varnok::abweichungsText(*abweichung));
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         return lauf.meldeFehler(e.what());
     }
     if (!lauf.spurGeschrieben())

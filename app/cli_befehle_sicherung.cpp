@@ -53,7 +53,7 @@ int befehlRestore(Kommandolauf& lauf, const QString& sicherung)
     varnok::Sicherungskopie kopie;
     try {
         kopie = ablage.lies(name);
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         return lauf.meldeFehler(e.what());
     }
     auto* eeprom = lauf.geraet();
@@ -64,7 +64,7 @@ int befehlRestore(Kommandolauf& lauf, const QString& sicherung)
         TerminalFortschritt fortschritt(lauf.umgebung().fehler, lauf.umgebung().fehlerIstTerminal);
         varnok::Sicherungsauftrag auftrag{ablage, lauf.geraeteText(), {}};
         ergebnis = varnok::stelleWiederHer(*eeprom, kopie, fortschritt, auftrag);
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         return lauf.meldeFehler(e.what());
     }
     if (!lauf.spurGeschrieben())

@@ -111,7 +111,7 @@ std::unique_ptr<varnok::Puffer> Kommandolauf::liesGeraet()
     try {
         TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
         varnok::liesZurueck(*eeprom, *bild, fortschritt);
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         meldeFehler(e.what());
         return nullptr;
     }
@@ -124,7 +124,7 @@ bool Kommandolauf::spurGeschrieben()
 {
     try {
         geraet_->schliesseSpur();
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         meldeFehler(e.what());
         return false;
     }

@@ -166,7 +166,7 @@ Geraetewahl::Ergebnis Geraetewahl::oeffne(const std::string& text, const varnok:
     }
     try {
         ergebnis.geraet = varnok::Geraet::oeffne(angabe, wunsch, uhr(), zugang);
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         // Missing or busy hardware, a simulator or trace file that can't be used.
         ergebnis.fehler = QString::fromUtf8(e.what());
     }

@@ -256,7 +256,7 @@ void TFrmMain::bringeBusInRuhe()
         return;
     try {
         eeprom_->Busruhe();
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         // The port failed under us: go on as with a device that never opened.
         eeprom_ = nullptr;
         geraeteFehler_ = QString::fromUtf8(e.what());

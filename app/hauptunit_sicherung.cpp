@@ -31,7 +31,7 @@ bool TFrmMain::fuehreBusbefehlAus(Befehl befehl, int laeufe, const QString& fehl
     Fortschrittsanzeige anzeige(*this, laeufe);
     try {
         ende = arbeit(anzeige);
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         fehler = busfehlerText(e);
     }
 
@@ -62,7 +62,7 @@ void TFrmMain::FruehererInhaltClick()
     varnok::Sicherungskopie kopie;
     try {
         kopie = ablage.lies(dialog.gewaehlt());
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         zeigeFehler(QString::fromUtf8(e.what()));
         return;
     }

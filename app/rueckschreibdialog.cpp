@@ -99,7 +99,7 @@ void TRueckschreibDialog::zeigeEintraege()
     try {
         for (const auto& zeile : varnok::dekodiere(ablage_.lies(pfad).bytes))
             Eintraege->addItem(varnok::ansiZuText(zeile));
-    } catch (const varnok::Fehler& e) {
+    } catch (const std::exception& e) {
         Eintraege->addItem(QString::fromUtf8(e.what()));
     }
 }

@@ -247,7 +247,7 @@ void TestHauptfensterAdapter::wahlOeffnetAnStelleDesBenutzten()
     QVERIFY(board->belegtVon);
     QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(3)));
     f.SchnellUebertragen->trigger();
-    QVERIFY2(f.statusText().startsWith(QStringLiteral("EEPROM beschrieben und geprüft! (")), qPrintable(f.statusText()));
+    QVERIFY2(f.statusText().startsWith(QStringLiteral("EEPROM geprüft, ")), qPrintable(f.statusText()));
     QCOMPARE(board->speicher()[0], static_cast<std::uint8_t>('D'));
 }
 
