@@ -1,7 +1,10 @@
-// The FT232H's row: its opener, finder and clocks. Not taken without
-// --device: these chips also serve as serial adapters and in debuggers, and
-// opening one takes it from the kernel's serial driver.
+// The FT232H's row: its opener, finder, clocks and how a remembered one is
+// recognised. Not taken without --device: these chips also serve as serial
+// adapters and in debuggers, and opening one takes it from the kernel's
+// serial driver.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "adaptersuche.h"
 #include "ft232hmaster.h"
@@ -28,6 +31,33 @@ void findeFt232h(Suche& suche, Suchergebnis& ergebnis)
         suche, ergebnis);
 }
 
+// The chip's product and serial number as the kernel keeps them, "" where
+// none is there: after plugging in or a reboot its bus and device number
+// may belong to another FTDI chip, perhaps someone's serial adapter.
+std::string chipKennung(const Hardwarezugang& zugang, const std::string& rest)
+{
+    int bus = 0;
+    int adresse = 0;
+    Systemaufrufe& system = zugang.dienst<Systemaufrufe>();
+    const std::string ordner = "/sys/bus/usb/devices/";
+    std::vector<std::string> namen;
+    if (!liesUsbStelle(rest, bus, adresse) || system.verzeichnis(ordner.substr(0, ordner.size() - 1), namen) < 0)
+        return {};
+    const auto lies = [&](const std::string& name, const char* datei) {
+        std::string text;
+        if (system.liesText(ordner + name + "/" + datei, text) < 0)
+            return std::string();
+        return text.substr(0, text.find('\n'));
+    };
+    for (const auto& name : namen) {
+        if (lies(name, "busnum") != std::to_string(bus) || lies(name, "devnum") != std::to_string(adresse))
+            continue;
+        const std::string serie = lies(name, "serial");
+        return lies(name, "product") + (serie.empty() ? "" : " " + serie);
+    }
+    return {};
+}
+
 }  // namespace
 
 extern const Geraeteart Ft232hArt;
@@ -41,6 +71,9 @@ const Geraeteart Ft232hArt =
         .pruefeRest(pruefeFt232h)
         .master(oeffneFt232h)
         .takte(Ft232hTakte)
-        .finde(findeFt232h);
+        .finde(findeFt232h)
+        .wiedererkennen(chipKennung,
+                        "Varnok öffnet den zuletzt gewählten FTDI-Chip %1 nicht von selbst: nach dem Einstecken "
+                        "oder einem Neustart kann unter dieser Nummer ein anderer stecken, und dort ist jetzt „%2“");
 
 }  // namespace varnok

@@ -23,6 +23,7 @@ private slots:
     void menueBietetIhnAnOhneIhnSelbstZuNehmen();
     void schreibenUndZuruecklesen();
     void gemerktFuerDenNaechstenStart();
+    void gemerktNurAlsDerselbeChip();
 
 private:
     void starte();
@@ -43,6 +44,7 @@ void TestHauptfensterFt232h::init()
 {
     u = std::make_unique<Umgebung>(Bus::Keiner);
     system.knoten = {{"/dev/bus/usb/001/007", 0}};
+    system.sysfsDateien.clear();
     system.sonst["open"] = -ENOENT;
     board = std::make_unique<varnok::test::Ft232hBoard>(uhr, 1, 7);
     ftdi.boards = {board.get()};
@@ -130,6 +132,31 @@ void TestHauptfensterFt232h::gemerktFuerDenNaechstenStart()
     starte();
     QVERIFY(board->belegtVon);
     QVERIFY(eintrag(Ft232h)->isChecked());
+}
+
+void TestHauptfensterFt232h::gemerktNurAlsDerselbeChip()
+{
+    // What the kernel keeps of the chip at bus 1, device 7.
+    const std::string ort = "/sys/bus/usb/devices/1-2/";
+    system.sysfsDateien = {{ort + "busnum", "1\n"}, {ort + "devnum", "7\n"}, {ort + "product", "FT232H\n"},
+                           {ort + "serial", "FT1ABC\n"}, {"/sys/bus/usb/devices/1-1/busnum", "1\n"}};
+    starte();
+    eintrag(Ft232h)->trigger();
+    QVERIFY(board->belegtVon);
+    wahl.reset();
+    starte();
+    QVERIFY2(board->belegtVon, "the same chip is taken again");
+
+    // After a reboot another one sits at that number: nothing is opened.
+    wahl.reset();
+    system.sysfsDateien[ort + "product"] = "FT2232H\n";
+    system.sysfsDateien[ort + "serial"] = "JTAG01\n";
+    starte();
+    QVERIFY(!wahl->eeprom());
+    QVERIFY(!board->belegtVon);
+    QVERIFY2(wahl->fehler().contains(QStringLiteral("jetzt „FT2232H JTAG01“, nicht mehr „FT232H FT1ABC“")),
+             qPrintable(wahl->fehler()));
+    QVERIFY(wahl->fehler().endsWith(QStringLiteral("im Menü „Adapter“ den richtigen wählen.")));
 }
 
 QTEST_MAIN(TestHauptfensterFt232h)
