@@ -11,10 +11,7 @@ namespace {
 
 void pruefeCh341(const std::string& text, const std::string& rest)
 {
-    int bus = 0;
-    int adresse = 0;
-    if (!rest.empty() && !liesCh341Stelle(rest, bus, adresse))
-        nichtVerstanden(text, "nach „ch341:“ folgen Bus und Gerätenummer, wie lsusb sie zeigt, etwa ch341:1-7");
+    pruefeUsbStelle(Ch341Programmer, text, rest);
 }
 
 std::unique_ptr<I2cMaster> oeffneCh341(const Oeffnung& o)
@@ -24,25 +21,9 @@ std::unique_ptr<I2cMaster> oeffneCh341(const Oeffnung& o)
 
 void findeCh341(Suche& suche, Suchergebnis& ergebnis)
 {
-    std::vector<UsbGeraet> boards;
-    try {
-        boards = ch341Boards(suche.zugang.dienst<Usb>());
-    } catch (const GeraeteFehler& e) {
-        ergebnis.hinweise.push_back(e.what());
-        return;
-    }
-    for (const auto& g : boards) {
-        Fund fund{"ch341:" + ch341Stelle(g), "CH341A-Programmer an USB, Bus " + std::to_string(g.bus) + ", Gerät " +
-                                                 std::to_string(g.adresse),
-                  true, {}};
-        const std::string knoten = usbKnoten(g);
-        const int r = suche.zugang.dienst<Systemaufrufe>().zugriff(knoten);
-        if (r != 0) {
-            fund.nutzbar = false;
-            fund.abhilfe = knoten + ": " + fehlertext(r) + ". Abhilfe: " + ch341ZugriffAbhilfe();
-        }
-        ergebnis.funde.push_back(fund);
-    }
+    findeUsbProgrammer(
+        Ch341Programmer, [](const Hardwarezugang& zugang) { return ch341Boards(zugang.dienst<Usb>()); }, suche,
+        ergebnis);
 }
 
 }  // namespace

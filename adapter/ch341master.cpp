@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "bus/busfehler.h"
 #include "ch341paketfolge.h"
@@ -10,77 +9,22 @@
 
 namespace varnok {
 
-namespace {
-
-// What opening refuses with, device named first, fix last.
-[[noreturn]] void oeffnenFehler(const std::string& geraet, const std::string& was, UsbFehler fehler,
-                                const std::string& abhilfe)
-{
-    throw GeraeteFehler("Gerät " + geraet + " " + was + ": " + usbFehlertext(fehler) + ". Abhilfe: " + abhilfe,
-                        Fehlerort::amGeraet(geraet));
-}
-
-UsbGeraet waehle(Usb& usb, const std::string& rest)
-{
-    const auto boards = ch341Boards(usb);
-    int bus = 0;
-    int adresse = 0;
-    const bool bestimmt = liesCh341Stelle(rest, bus, adresse);
-    for (const auto& g : boards)
-        if (!bestimmt || (g.bus == bus && g.adresse == adresse))
-            return g;
-    if (!bestimmt)
-        throw GeraeteFehler("Gerät ch341: kein CH341A-Programmer (USB-Kennung 1a86:5512) gefunden. Ist er "
-                            "eingesteckt? lsusb muss ihn mit ID 1a86:5512 zeigen.",
-                            Fehlerort::amGeraet("ch341"));
-    std::string andere;
-    for (const auto& g : boards)
-        andere += std::string(andere.empty() ? "" : ", ") + "ch341:" + ch341Stelle(g);
-    throw GeraeteFehler("Gerät ch341:" + rest + ": an Bus " + std::to_string(bus) + " ist kein CH341A mit der "
-                        "Gerätenummer " + std::to_string(adresse) + ". Ist er eingesteckt? Nach dem Einstecken hat "
-                        "er eine neue Nummer; " + (andere.empty() ? std::string("es ist gar keiner zu finden.")
-                                                                   : "gefunden sind: " + andere + "."),
-                        Fehlerort::amGeraet("ch341:" + rest));
-}
-
-}  // namespace
-
-std::string ch341ZugriffAbhilfe()
-{
-    return "die udev-Regel 60-varnok-ch341.rules installieren (sie liegt bei Varnok; nach /etc/udev/rules.d "
-           "kopieren, dann sudo udevadm control --reload) und den Adapter neu einstecken: sie gibt ihn dem "
-           "angemeldeten Benutzer. Wer nicht an diesem Rechner selbst angemeldet ist (ssh), tritt zudem der Gruppe "
-           "plugdev bei (sudo usermod -aG plugdev $USER, danach neu anmelden).";
-}
+const UsbProgrammerArt Ch341Programmer = {
+    "ch341",
+    "CH341A",
+    "CH341A-Programmer an USB",
+    "CH341A-Programmer (USB-Kennung 1a86:5512) gefunden. Ist er eingesteckt? lsusb muss ihn mit ID 1a86:5512 "
+    "zeigen.",
+    "60-varnok-ch341.rules",
+    "ch341",
+    [](const UsbGeraet& g) { return g.hersteller == ch341::Hersteller && g.produkt == ch341::Produkt; },
+};
 
 std::vector<UsbGeraet> ch341Boards(Usb& usb)
 {
     std::vector<UsbGeraet> alle;
     const UsbFehler f = usb.geraete(alle);
-    if (f != UsbFehler::Keiner)
-        throw GeraeteFehler("Gerät ch341: die USB-Geräte lassen sich nicht aufzählen: " + usbFehlertext(f) + ".");
-    std::vector<UsbGeraet> boards;
-    for (const auto& g : alle)
-        if (g.hersteller == ch341::Hersteller && g.produkt == ch341::Produkt)
-            boards.push_back(g);
-    return boards;
-}
-
-std::string ch341Stelle(const UsbGeraet& geraet)
-{
-    return std::to_string(geraet.bus) + "-" + std::to_string(geraet.adresse);
-}
-
-bool liesCh341Stelle(const std::string& rest, int& bus, int& adresse)
-{
-    const auto strich = rest.find('-');
-    if (strich == std::string::npos || strich == 0 || strich + 1 == rest.size() || strich > 3 ||
-        rest.size() - strich - 1 > 3 || rest.find_first_not_of("0123456789-") != std::string::npos ||
-        rest.find('-', strich + 1) != std::string::npos)
-        return false;
-    bus = std::atoi(rest.substr(0, strich).c_str());
-    adresse = std::atoi(rest.substr(strich + 1).c_str());
-    return bus > 0 && adresse > 0 && adresse < 128;
+    return usbProgrammer(Ch341Programmer, f, alle);
 }
 
 int ch341Stufe(const std::string& takt)
@@ -97,20 +41,17 @@ int ch341Stufe(const std::string& takt)
 Ch341Master::Ch341Master(Usb& usb, const std::string& rest, const std::string& takt, Uhr& uhr)
     : uhr_(uhr), stufe_(static_cast<std::uint8_t>(ch341Stufe(takt) < 0 ? 1 : ch341Stufe(takt)))
 {
-    const UsbGeraet g = waehle(usb, rest);
-    bezeichnung_ = "ch341:" + ch341Stelle(g);
-    const UsbFehler f = usb.oeffne(g, usb_);
-    if (f != UsbFehler::Keiner)
-        oeffnenFehler(bezeichnung_, "(" + usbKnoten(g) + ") lässt sich nicht öffnen", f,
-                      f == UsbFehler::KeinZugriff ? ch341ZugriffAbhilfe()
-                                                  : "den Adapter abziehen und wieder einstecken.");
+    const UsbGeraet g = waehleUsbProgrammer(Ch341Programmer, ch341Boards(usb), rest);
+    bezeichnung_ = "ch341:" + usbStelle(g);
+    if (const UsbFehler f = usb.oeffne(g, usb_); f != UsbFehler::Keiner)
+        usbNichtGeoeffnet(Ch341Programmer, bezeichnung_, g, f);
     belege();
     leereEingang();
     try {
         pruefeBus();
     } catch (const BusFehler& e) {
         gibZurueck();
-        throw GeraeteFehler(e.what(), Fehlerort::amGeraet(bezeichnung_));
+        throw GeraeteFehler(e.what());
     }
 }
 
@@ -121,18 +62,14 @@ void Ch341Master::belege()
     if (usb_->treiberAktiv(ch341::Schnittstelle, aktiv) == UsbFehler::Keiner && aktiv) {
         const UsbFehler f = usb_->loeseTreiber(ch341::Schnittstelle);
         if (f != UsbFehler::Keiner)
-            oeffnenFehler(bezeichnung_, "hält der serielle Kerneltreiber ch341, er ließ sich nicht lösen", f,
-                          "den Treiber entladen (sudo modprobe -r ch341), solange kein USB-Seriell-Wandler mit "
-                          "diesem Treiber gebraucht wird.");
+            usbTreiberHaelt(Ch341Programmer, bezeichnung_, f);
         treiberGeloest_ = true;
     }
     const UsbFehler f = usb_->belege(ch341::Schnittstelle);
     if (f != UsbFehler::Keiner) {
         if (treiberGeloest_)
             usb_->bindeTreiber(ch341::Schnittstelle);
-        oeffnenFehler(bezeichnung_, "lässt sich nicht belegen", f,
-                      f == UsbFehler::Belegt ? "das Programm beenden, das den Adapter gerade benutzt."
-                                             : "den Adapter abziehen und wieder einstecken.");
+        usbNichtBelegt(bezeichnung_, f);
     }
     belegt_ = true;
 }
@@ -166,17 +103,7 @@ void Ch341Master::gibZurueck()
 
 void Ch341Master::busFehler(UsbFehler fehler)
 {
-    const std::string name = "CH341A " + bezeichnung_;
-    std::string text;
-    if (fehler == UsbFehler::Abgezogen)
-        text = name + " ist nicht mehr da (abgezogen?). Der Befehl ist abgebrochen; das EEPROM ist "
-                      "nicht vollständig beschrieben oder gelesen.";
-    else if (fehler == UsbFehler::Zeit)
-        text = name + " antwortet nicht (Zeitüberschreitung nach " + std::to_string(WarteMs) +
-               " ms). Abhilfe: den Adapter abziehen und wieder einstecken.";
-    else
-        text = name + ": USB-Übertragung fehlgeschlagen: " + usbFehlertext(fehler) + ".";
-    throw BusFehler(text, Fehlerort::amGeraet(bezeichnung_));
+    usbBusFehler(Ch341Programmer, bezeichnung_, fehler, WarteMs);
 }
 
 bool Ch341Master::fuehreAus(const Ch341Strom& strom, LeseMelder* melder)
@@ -193,8 +120,7 @@ bool Ch341Master::fuehreAus(const Ch341Strom& strom, LeseMelder* melder)
         busFehler(f);
     if (falsch)
         throw BusFehler("CH341A " + bezeichnung_ + " antwortete mit " + std::to_string(erhalten) + " statt " +
-                        std::to_string(erwartet) + " Bytes.",
-                        Fehlerort::amGeraet(bezeichnung_));
+                        std::to_string(erwartet) + " Bytes.");
     if (folge.quittiert())
         return true;
     // The rest of the stream stays unsent; a read left open ends with its

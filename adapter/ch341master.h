@@ -9,6 +9,7 @@
 #include "bus/uhr.h"
 #include "ch341strom.h"
 #include "usb.h"
+#include "usbprogrammer.h"
 
 namespace varnok {
 
@@ -63,15 +64,11 @@ private:
     bool vielleichtVerspaetet_ = false;
 };
 
+// How the CH341A names itself where the USB programmers say the same.
+extern const UsbProgrammerArt Ch341Programmer;
 // The CH341A boards plugged in, in the order the bus lists them. Throws
 // GeraeteFehler when USB can't be searched.
 std::vector<UsbGeraet> ch341Boards(Usb& usb);
-// "1-7" for bus 1, device 7, as lsusb counts.
-std::string ch341Stelle(const UsbGeraet& geraet);
-// Reads "1-7" into bus 1, device 7; false where the text is no such pair.
-bool liesCh341Stelle(const std::string& rest, int& bus, int& adresse);
-// What to do when this user may not open the board.
-std::string ch341ZugriffAbhilfe();
 // The --takt values the board takes, its speeds in their order.
 inline constexpr const char* Ch341Takte = "20k 100k 400k 750k";
 // The speed for a --takt value ("" is 100k), or -1.

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 
 #include "ch341messung.h"
+#include "ft232h_bench.h"
 #include "geraet/geraet.h"
 #include "eeprom/schnell.h"
 #include "eeprom/uebertragung.h"
@@ -230,12 +231,16 @@ int main(int argc, char* argv[])
         "of 10 and 100 entries.\n"
         "On the emulated CH341A board, in the board's own time (USB round trip 1 ms and the wire;\n"
         "seconds of wall time): full read, every page written, write + verify and one entry changed\n"
-        "at 100k, 400k and 750k, requests one at a time and in flight.");
+        "at 100k, 400k and 750k, requests one at a time and in flight.\n"
+        "On the emulated FT232H, in the chip's own time (USB round trip 1 ms and the wire): full\n"
+        "read, every page written and one entry changed at 100k, 400k and 1m.");
     const QCommandLineOption hilfe = aufruf.addHelpOption();
     const QCommandLineOption vollOption("full", "Also the byte-wise transfer of all 1259 entries (long).");
     const QCommandLineOption ch341Option("ch341", "Only the CH341A on the emulated board.");
+    const QCommandLineOption ft232hOption("ft232h", "Only the FT232H on its emulator.");
     aufruf.addOption(vollOption);
     aufruf.addOption(ch341Option);
+    aufruf.addOption(ft232hOption);
     if (!aufruf.parse(app.arguments())) {
         std::fprintf(stderr, "%s\n", qPrintable(aufruf.errorText()));
         return 2;
@@ -249,6 +254,10 @@ int main(int argc, char* argv[])
     const auto volleListe = listenBild(alle);
     if (aufruf.isSet(ch341Option)) {
         bench::messeCh341(*volleListe, alle);
+        return 0;
+    }
+    if (aufruf.isSet(ft232hOption)) {
+        ft232hVergleich(*volleListe, alle);
         return 0;
     }
     QTemporaryDir ordner;
@@ -277,5 +286,7 @@ int main(int argc, char* argv[])
         messung.zeit("byte-wise transfer, 1259 entries", uebertragungsLaenge(alle),
                      [&](Eeprom& e) { uebertrage(e, *volleListe, alle, still); });
     bench::messeCh341(*volleListe, alle);
+    std::printf("\n");
+    ft232hVergleich(*volleListe, alle);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/kommandozeile.h"
 #include "core/hw_fakesystem.h"
@@ -89,6 +91,16 @@ protected:
         for (int i = 0; i < inhalt.size(); ++i)
             inhalt[i] = static_cast<char>(i * faktor + summand);
         return inhalt;
+    }
+
+    // A text's lines, without their ends.
+    static std::vector<std::string> zeilenVon(const std::string& text)
+    {
+        std::vector<std::string> zeilen;
+        std::istringstream stapel(text);
+        for (std::string zeile; std::getline(stapel, zeile);)
+            zeilen.push_back(zeile);
+        return zeilen;
     }
 
     QString pfad(const char* name) const { return ordner.filePath(QString::fromLatin1(name)); }

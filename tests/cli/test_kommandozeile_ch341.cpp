@@ -171,10 +171,7 @@ TEST_F(CliCh341, AdapterListsOneALineWithTheDeviceTextAndTheFix)
     usb.aufzaehlen = UsbFehler::Keiner;
     const auto lauf = cli({"adapter"});
     EXPECT_EQ(lauf.code, 0);
-    std::vector<std::string> zeilen;
-    std::istringstream text(lauf.aus);
-    for (std::string zeile; std::getline(text, zeile);)
-        zeilen.push_back(zeile);
+    const auto zeilen = zeilenVon(lauf.aus);
     ASSERT_EQ(zeilen.size(), 3u) << lauf.aus;
     // The descriptions start in one column.
     const auto spalte = zeilen[2].find("  simuliertes") + 2;

@@ -27,11 +27,12 @@
 
 #include "adapter/usb.h"
 #include "doubles/kunstuhr.h"
+#include "doubles/usbbusse.h"
 #include "sim/eeprom24c256.h"
 
 namespace varnok::test {
 
-class Ch341Board {
+class Ch341Board : public EmulierteSchnittstelle {
 public:
     Ch341Board(KunstUhr& uhr, int bus, int adresse) : uhr_(uhr), geraet_{bus, adresse, 0x1A86, 0x5512}
     {
@@ -43,8 +44,6 @@ public:
     // What the tests set.
     bool mitEeprom = true;            // a chip in the socket
     bool zugriff = true;              // this user may open the node
-    bool serienTreiber = false;       // the kernel's ch341 serial driver holds the interface
-    bool treiberLaesstLos = true;     // ... and lets go when asked
     int abziehenNach = -1;            // gone from this bulk transfer on (counted from 0)
     int eepromStummNach = -1;         // the chip stops answering from this transfer on
     int zeitNach = -1;                // the board stops answering USB from this transfer on
@@ -58,7 +57,6 @@ public:
     std::vector<std::string> fehler;  // what the chip would not have understood, with the packet
     int transfers = 0;
     int stufe = -1;                   // the speed last set
-    const void* belegtVon = nullptr;
 
     const UsbGeraet& geraet() const { return geraet_; }
     bool abgezogen() const { return abziehenNach >= 0 && transfers >= abziehenNach; }
@@ -394,36 +392,17 @@ private:
 };
 
 // The USB buses with the boards a test plugs in, and other devices beside them.
-class EmulierterUsb final : public Usb {
+class EmulierterUsb final : public Usb, public EmulierteUsbBusse<Ch341Board> {
 public:
-    std::vector<Ch341Board*> boards;
-    std::vector<UsbGeraet> andere;
-    UsbFehler aufzaehlen = UsbFehler::Keiner;  // what listing the devices gives
-    int offen = 0;                            // connections not closed
-
-    UsbFehler geraete(std::vector<UsbGeraet>& liste) override
-    {
-        liste.clear();
-        if (aufzaehlen != UsbFehler::Keiner)
-            return aufzaehlen;
-        liste = andere;
-        for (auto* b : boards)
-            if (!b->abgezogen())
-                liste.push_back(b->geraet());
-        return UsbFehler::Keiner;
-    }
+    UsbFehler geraete(std::vector<UsbGeraet>& alle) override { return liste(alle); }
 
     UsbFehler oeffne(const UsbGeraet& g, std::unique_ptr<UsbVerbindung>& verbindung) override
     {
-        for (auto* b : boards) {
-            if (b->geraet().bus != g.bus || b->geraet().adresse != g.adresse || b->abgezogen())
-                continue;
-            if (!b->zugriff)
-                return UsbFehler::KeinZugriff;
+        Ch341Board* b = nullptr;
+        const UsbFehler f = zumOeffnen(g, b);
+        if (f == UsbFehler::Keiner)
             verbindung = std::make_unique<Verbindung>(*b, offen);
-            return UsbFehler::Keiner;
-        }
-        return UsbFehler::NichtGefunden;
+        return f;
     }
 
 private:
@@ -432,50 +411,19 @@ private:
         Verbindung(Ch341Board& b, int& offen) : b_(b), offen_(offen) { ++offen_; }
         ~Verbindung() override
         {
-            // Closing the node releases a claim, as the kernel does.
-            if (b_.belegtVon == this)
-                b_.belegtVon = nullptr;
+            b_.geschlossen(this);
             --offen_;
         }
-        UsbFehler treiberAktiv(int, bool& aktiv) override
-        {
-            aktiv = b_.serienTreiber;
-            return b_.abgezogen() ? UsbFehler::Abgezogen : UsbFehler::Keiner;
-        }
-        UsbFehler loeseTreiber(int) override
-        {
-            if (!b_.treiberLaesstLos)
-                return UsbFehler::KeinZugriff;
-            b_.serienTreiber = false;
-            return UsbFehler::Keiner;
-        }
-        UsbFehler bindeTreiber(int) override
-        {
-            if (b_.abgezogen())
-                return UsbFehler::Abgezogen;
-            b_.serienTreiber = true;
-            return UsbFehler::Keiner;
-        }
+        UsbFehler treiberAktiv(int, bool& aktiv) override { return b_.treiberAktiv(b_.abgezogen(), aktiv); }
+        UsbFehler loeseTreiber(int) override { return b_.loeseTreiber(); }
+        UsbFehler bindeTreiber(int) override { return b_.bindeTreiber(b_.abgezogen()); }
         UsbFehler belege(int schnittstelle) override
         {
-            if (b_.abgezogen())
-                return UsbFehler::Abgezogen;
-            if (schnittstelle != 0)
+            if (schnittstelle != 0 && !b_.abgezogen())
                 return UsbFehler::NichtGefunden;
-            if (b_.serienTreiber || (b_.belegtVon && b_.belegtVon != this))
-                return UsbFehler::Belegt;
-            b_.belegtVon = this;
-            return UsbFehler::Keiner;
+            return b_.belege(b_.abgezogen(), this);
         }
-        UsbFehler gibFrei(int) override
-        {
-            if (b_.abgezogen())
-                return UsbFehler::Abgezogen;
-            if (b_.belegtVon != this)
-                return UsbFehler::NichtGefunden;
-            b_.belegtVon = nullptr;
-            return UsbFehler::Keiner;
-        }
+        UsbFehler gibFrei(int) override { return b_.gibFrei(b_.abgezogen(), this); }
         UsbFehler schreibe(std::uint8_t endpunkt, const std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt,
                            unsigned ms) override
         {

@@ -35,10 +35,17 @@ void TestFensterstart::ohneGeraet_data()
         << QStringList{QStringLiteral("--device"), QStringLiteral("sim:") + belegt} << true
         << QStringLiteral("Simulator-Datei %1: wird schon von einem anderen Programm benutzt (%2, Prozess %3)")
                .arg(belegt);
-    QTest::newRow("Gerät nicht verstanden")
-        << QStringList{QStringLiteral("--device"), QStringLiteral("usb:0")} << false
-        << QStringLiteral("Gerät „usb:0“ nicht verstanden: unbekannte Art. Möglich sind sim:DATEI, none, "
-                          "parport:/dev/parportN, ioport:0x378, i2c:/dev/i2c-N und ch341.");
+    // The table's refusal as it stands, every kind listed.
+    QString unverstanden;
+    try {
+        varnok::Geraeteangabe::lies("usb:0");
+    } catch (const varnok::GeraeteFehler& e) {
+        unverstanden = QString::fromUtf8(e.what());
+    }
+    QVERIFY(unverstanden.startsWith(QStringLiteral("Gerät „usb:0“ nicht verstanden: unbekannte Art. Möglich sind "
+                                                   "sim:DATEI, none, parport:/dev/parportN, ")));
+    QTest::newRow("Gerät nicht verstanden") << QStringList{QStringLiteral("--device"), QStringLiteral("usb:0")}
+                                            << false << unverstanden;
     const QString spur = platzPfad(QStringLiteral("fehlt/bus.vcd"));
     QTest::newRow("Busspur nicht anlegbar")
         << QStringList{QStringLiteral("--device"), QStringLiteral("sim:") + platzPfad(QStringLiteral("frei.bin")),

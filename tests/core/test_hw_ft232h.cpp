@@ -1,0 +1,440 @@
+// The FT232H adapter against the emulated chip: the driver's operations
+// through it at every clock, the requests it makes, and every way opening
+// and USB can fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "adapter/geraetearten.h"
+#include "adapter/ft232hmaster.h"
+#include "bus/busfehler.h"
+#include "doubles/ch341emulator.h"
+#include "doubles/ft232hemulator.h"
+#include "eeprom/eeprom.h"
+#include "eeprom_umgebung.h"
+#include "hw_fakesystem.h"
+
+namespace varnok::test {
+namespace {
+
+using Zeilen = std::vector<std::string>;
+
+class Ft232h : public ::testing::Test {
+protected:
+    Ft232h() { zugang.boards = {&board}; }
+
+    void oeffne(const std::string& rest = {}, const std::string& takt = {})
+    {
+        eeprom.reset();
+        master.reset();
+        master = std::make_unique<Ft232hMaster>(zugang, rest, takt, uhr);
+        eeprom = std::make_unique<Eeprom>(*master);
+    }
+
+    // Opens, then forgets what the opening sent.
+    Eeprom& offen(const std::string& takt = {})
+    {
+        oeffne({}, takt);
+        board.anfragen.clear();
+        return *eeprom;
+    }
+
+    std::string oeffnungsFehler(const std::string& rest = {})
+    {
+        try {
+            oeffne(rest);
+        } catch (const GeraeteFehler& e) {
+            return e.what();
+        }
+        ADD_FAILURE() << rest << " opened";
+        return {};
+    }
+
+    void fuelle(int faktor)
+    {
+        auto inhalt = board.eeprom->speicher();
+        for (std::size_t a = 0; a < inhalt.size(); ++a)
+            inhalt[a] = static_cast<std::uint8_t>((a * faktor + 3) % 251);
+        *board.eeprom = Eeprom24c256(inhalt);
+    }
+
+    void TearDown() override { EXPECT_EQ(board.fehler, Zeilen{}) << "the chip would not have understood this"; }
+
+    KunstUhr uhr;
+    EmulierterFtdiZugang zugang;
+    Ft232hBoard board{uhr, 1, 7};
+    std::unique_ptr<Ft232hMaster> master;
+    std::unique_ptr<Eeprom> eeprom;
+};
+
+TEST_F(Ft232h, FindsTheStreamSetsUpTheMpsseAndReleasesAtTheEnd)
+{
+    oeffne();
+    ASSERT_GE(board.anfragen.size(), 3u);
+    EXPECT_EQ(board.anfragen[0], "aa 87") << "the bogus command, whose echo shows where the answers start";
+    EXPECT_EQ(board.anfragen[1].substr(0, 20), "8a 97 8c 86 c7 00 85") << "60 MHz, 3 phases, 100 kHz";
+    EXPECT_EQ(board.latenz, 1u);
+    EXPECT_NE(board.belegtVon, nullptr);
+    EXPECT_EQ(master->bezeichnung(), "ft232h:1-7");
+    eeprom.reset();
+    master.reset();
+    EXPECT_EQ(board.belegtVon, nullptr);
+    EXPECT_EQ(zugang.offen, 0);
+}
+
+TEST_F(Ft232h, TheSerialDriverLetsGoForTheRunAndGetsTheChipBack)
+{
+    board.serienTreiber = true;
+    oeffne();
+    EXPECT_FALSE(board.serienTreiber);
+    eeprom.reset();
+    master.reset();
+    EXPECT_TRUE(board.serienTreiber);
+}
+
+// Every clock carries every operation of the driver; the simulated chip
+// ignores a transaction whose phases are too short for it.
+TEST_F(Ft232h, EveryClockCarriesPageWriteByteWriteAndRead)
+{
+    const std::pair<const char*, double> takte[] = {{"", 100e3}, {"100k", 100e3}, {"400k", 400e3}, {"1m", 1e6}};
+    int runde = 0;
+    for (const auto& [takt, hz] : takte) {
+        SCOPED_TRACE(takt);
+        Eeprom& e = offen(takt);
+        EXPECT_DOUBLE_EQ(board.sckHz(), 1.5 * hz) << "three phases make a bit one and a half periods";
+        std::vector<std::uint8_t> seite(64);
+        for (int i = 0; i < 64; ++i)
+            seite[i] = static_cast<std::uint8_t>(runde * 64 + i);
+        const auto basis = static_cast<std::uint16_t>(0x0400 + 0x40 * runde);
+        e.schreibeSeite(basis, seite.data(), seite.size());
+        e.SchreibeEEPROMByte(basis + 64, 0x5A);
+        std::vector<std::uint8_t> gelesen(65);
+        StillerFortschritt still;
+        e.leseBereich(basis, gelesen.data(), gelesen.size(), still);
+        EXPECT_TRUE(std::equal(seite.begin(), seite.end(), gelesen.begin()));
+        EXPECT_EQ(gelesen[64], 0x5A);
+        ++runde;
+    }
+    try {
+        oeffne({}, "750k");
+        FAIL();
+    } catch (const GeraeteFehler& e) {
+        EXPECT_NE(std::string(e.what()).find("Möglich sind: 100k, 400k, 1m."), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(Ft232h, ByteWriteIsOneRequestThenTheFixedWaits)
+{
+    Eeprom& e = offen();
+    const auto vorher = uhr.tickMs();
+    e.SchreibeEEPROMByte(0x1234, 0x1D);
+    ASSERT_EQ(board.anfragen.size(), 1u);
+    const std::string& a = board.anfragen[0];
+    // Each byte: SDA driven, the byte out on the falling edge, SDA released, the acknowledge in.
+    for (const char* byte : {"11 00 00 a0", "11 00 00 12", "11 00 00 34", "11 00 00 1d"})
+        EXPECT_NE(a.find(std::string("80 02 03 ") + byte + " 80 02 01 22 00"), std::string::npos) << byte;
+    EXPECT_EQ(a.substr(a.size() - 2), "87");
+    EXPECT_GE(uhr.tickMs() - vorher, 12u) << "three waits of more than 3 ms";
+    EXPECT_EQ(board.speicher()[0x1234], 0x1D);
+}
+
+TEST_F(Ft232h, PageWriteIsOneRequestThenPollsUntilTheChipIsDone)
+{
+    Eeprom& e = offen("400k");
+    std::vector<std::uint8_t> seite(64);
+    for (int i = 0; i < 64; ++i)
+        seite[i] = static_cast<std::uint8_t>(0xC0 ^ i);
+    e.schreibeSeite(0x0100, seite.data(), seite.size());
+    EXPECT_TRUE(std::equal(seite.begin(), seite.end(), board.eeprom->speicher().begin() + 0x100))
+        << "written once the polls are answered, without waiting further";
+    // The page, then polls of an address alone: start, 0xA0, stop.
+    ASSERT_GT(board.anfragen.size(), 2u) << "the chip was busy for more than one poll";
+    EXPECT_NE(board.anfragen[0].find("11 00 00 a0"), std::string::npos);
+    for (std::size_t i = 1; i < board.anfragen.size(); ++i) {
+        EXPECT_NE(board.anfragen[i].find("11 00 00 a0"), std::string::npos) << i;
+        EXPECT_EQ(board.anfragen[i].find("11 00 00", board.anfragen[i].find("11 00 00 a0") + 1), std::string::npos)
+            << "nothing but the address: " << board.anfragen[i];
+    }
+}
+
+TEST_F(Ft232h, ReadsEveryByteWithTheLastOneUnacknowledgedAndReportsEach)
+{
+    Eeprom& e = offen();
+    fuelle(7);
+    const auto& inhalt = board.eeprom->speicher();
+    std::vector<std::uint8_t> ziel(40, 0xEE);
+    FortschrittsProtokoll fortschritt;
+    e.leseBereich(0x0FF0, ziel.data(), 39, fortschritt);
+    EXPECT_TRUE(std::equal(ziel.begin(), ziel.begin() + 39, inhalt.begin() + 0x0FF0));
+    EXPECT_EQ(ziel[39], 0xEE);
+    ASSERT_EQ(board.anfragen.size(), 1u);
+    const std::string& a = board.anfragen[0];
+    // 38 bytes acknowledged (SDA pulled low for the ninth clock), the last one not.
+    std::size_t quittiert = 0;
+    for (auto p = a.find("20 00 00 80 00 03 13 00 00"); p != std::string::npos;
+         p = a.find("20 00 00 80 00 03 13 00 00", p + 1))
+        ++quittiert;
+    EXPECT_EQ(quittiert, 38u);
+    EXPECT_NE(a.find("20 00 00 13 00 ff"), std::string::npos);
+    std::vector<int> positionen(39);
+    std::iota(positionen.begin(), positionen.end(), 0);
+    EXPECT_EQ(fortschritt.positionen, positionen);
+}
+
+TEST_F(Ft232h, AFullReadGoesInRequestsThatTheReceiveBufferHolds)
+{
+    Eeprom& e = offen();
+    fuelle(5);
+    Puffer ganz;
+    StillerFortschritt still;
+    e.LeseEEPROM(ganz, still);
+    const auto& inhalt = board.eeprom->speicher();
+    EXPECT_TRUE(std::equal(inhalt.begin(), inhalt.end(), ganz.begin()));
+    // Pieces of 4,096 bytes, each with its address: 4,100 answers, so 9 requests a piece.
+    EXPECT_EQ(board.anfragen.size(), 8u * 9u);
+}
+
+TEST_F(Ft232h, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
+{
+    board.mitEeprom = false;
+    Eeprom& e = offen();
+    erwarteKeineAntwort([&] { e.SchreibeEEPROMByte(0x10, 0x55); });
+    EXPECT_EQ(board.anfragen.size(), 1u) << "a write ends with its stop anyway";
+    board.anfragen.clear();
+    Puffer ziel;
+    StillerFortschritt still;
+    erwarteKeineAntwort([&] { e.LeseEEPROM(ziel, still); });
+    ASSERT_EQ(board.anfragen.size(), 2u) << "the read's first request, then a stop alone";
+    EXPECT_EQ(board.anfragen[1].find("20 00 00"), std::string::npos);
+}
+
+TEST_F(Ft232h, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
+{
+    Eeprom& e = offen();
+    std::vector<std::uint8_t> ziel(3000);
+    StillerFortschritt still;
+    *board.eeprom = Eeprom24c256(Eeprom24c256::Speicher{});  // all zero: the chip holds SDA low
+    board.zeitNach = board.transfers + 3;
+    EXPECT_THROW(e.leseBereich(0, ziel.data(), ziel.size(), still), BusFehler);
+    eeprom.reset();
+    master.reset();
+    board.zeitNach = -1;  // the chip answers again, the EEPROM kept its power
+
+    Eeprom& wieder = offen();
+    wieder.pruefeAdapter();
+    EXPECT_NO_THROW(wieder.SchreibeEEPROMByte(0x40, 0x41));
+    EXPECT_EQ(board.speicher()[0x40], 0x41);
+}
+
+TEST_F(Ft232h, AnAnswerThatCameTooLateIsNotTakenForTheNextCommands)
+{
+    Eeprom& e = offen();
+    fuelle(5);
+    const auto& inhalt = board.eeprom->speicher();
+    std::vector<std::uint8_t> ziel(4);
+    StillerFortschritt still;
+    board.spaetBei = board.transfers + 1;  // the answer to the read's request
+    EXPECT_THROW(e.leseBereich(0x100, ziel.data(), ziel.size(), still), BusFehler);
+
+    // The next command checks the adapter first, as every command does.
+    e.pruefeAdapter();
+    e.leseBereich(0x200, ziel.data(), ziel.size(), still);
+    EXPECT_TRUE(std::equal(ziel.begin(), ziel.end(), inhalt.begin() + 0x200));
+}
+
+TEST_F(Ft232h, AChipThatStopsAnsweringFailsThePageAndWritesNothing)
+{
+    Eeprom& e = offen();
+    std::vector<std::uint8_t> seite(64, 0x42);
+    board.eepromStummNach = board.transfers;
+    erwarteKeineAntwort([&] { e.schreibeSeite(0x0200, seite.data(), seite.size()); });
+    EXPECT_EQ(board.speicher()[0x0200], 0xFF);
+}
+
+TEST_F(Ft232h, ABusHeldLowIsNoAdapter)
+{
+    Eeprom& e = offen();
+    board.sdaKlemmt = true;
+    try {
+        e.pruefeAdapter();
+        FAIL();
+    } catch (const BusFehler& fehler) {
+        EXPECT_STREQ(fehler.what(), KeinAdapter);
+    }
+}
+
+struct UsbFall {
+    const char* name;
+    int Ft232hBoard::*knopf;
+    std::vector<const char*> imText;
+};
+
+class Ft232hUsb : public Ft232h, public ::testing::WithParamInterface<UsbFall> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Ft232hUsb,
+    ::testing::Values(UsbFall{"Abgezogen", &Ft232hBoard::abziehenNach,
+                              {"FT232H ft232h:1-7 ist nicht mehr da (abgezogen?)", "abgebrochen"}},
+                      UsbFall{"Zeitueberschreitung", &Ft232hBoard::zeitNach,
+                              {"FT232H ft232h:1-7 antwortet nicht (Zeitüberschreitung", "einstecken"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Ft232hUsb, AFailureInTheMiddleEndsTheCommandWithTheReason)
+{
+    const auto& f = GetParam();
+    Eeprom& e = offen();
+    std::vector<std::uint8_t> seite(64, 0x42);
+    board.*f.knopf = board.transfers + 1;
+    try {
+        e.schreibeSeite(0x0200, seite.data(), seite.size());
+        FAIL();
+    } catch (const BusFehler& fehler) {
+        for (const char* teil : f.imText)
+            EXPECT_NE(std::string(fehler.what()).find(teil), std::string::npos) << fehler.what();
+    }
+    eeprom.reset();
+    master.reset();
+    EXPECT_EQ(zugang.offen, 0);
+}
+
+struct OeffnenFall {
+    const char* name;
+    const char* rest;
+    void (*richte)(Ft232hBoard& board, EmulierterFtdiZugang& zugang);
+    std::vector<const char*> imText;
+};
+
+class Ft232hOeffnen : public Ft232h, public ::testing::WithParamInterface<OeffnenFall> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Ft232hOeffnen,
+    ::testing::Values(
+        OeffnenFall{"KeinChip", "", [](Ft232hBoard&, EmulierterFtdiZugang& z) { z.boards.clear(); },
+                    {"kein FT232H, FT2232H oder FT4232H (USB-Kennung 0403:6014, 6010 oder 6011)", "eingesteckt?"}},
+        OeffnenFall{"AndereNummer", "1-9", [](Ft232hBoard&, EmulierterFtdiZugang&) {},
+                    {"ft232h:1-9", "eingesteckt?", "gefunden sind: ft232h:1-7"}},
+        OeffnenFall{"KeinZugriff", "", [](Ft232hBoard& b, EmulierterFtdiZugang&) { b.zugriff = false; },
+                    {"ft232h:1-7 (/dev/bus/usb/001/007)", "Zugriff verweigert", "60-varnok-ft232h.rules",
+                     "udevadm control --reload", "plugdev"}},
+        OeffnenFall{"TreiberLaesstNichtLos", "",
+                    [](Ft232hBoard& b, EmulierterFtdiZugang&) {
+                        b.serienTreiber = true;
+                        b.treiberLaesstLos = false;
+                    },
+                    {"serielle Kerneltreiber ftdi_sio", "sudo modprobe -r ftdi_sio"}},
+        OeffnenFall{"UsbNichtLesbar", "",
+                    [](Ft232hBoard&, EmulierterFtdiZugang& z) { z.aufzaehlen = UsbFehler::Sonstiger; },
+                    {"USB-Geräte lassen sich nicht aufzählen"}},
+        OeffnenFall{"StummBeimEinrichten", "1-7", [](Ft232hBoard& b, EmulierterFtdiZugang&) { b.zeitNach = 0; },
+                    {"Zeitüberschreitung"}},
+        OeffnenFall{"BusBlockiert", "", [](Ft232hBoard& b, EmulierterFtdiZugang&) { b.sdaKlemmt = true; },
+                    {KeinAdapter}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Ft232hOeffnen, RefusalNamesTheChipTheReasonAndTheFixAndLeavesItAsItWas)
+{
+    const auto& f = GetParam();
+    f.richte(board, zugang);
+    const bool treiber = board.serienTreiber;
+    const std::string text = oeffnungsFehler(f.rest);
+    for (const char* teil : f.imText)
+        EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
+    EXPECT_EQ(zugang.offen, 0);
+    EXPECT_EQ(board.belegtVon, nullptr);
+    EXPECT_EQ(board.serienTreiber, treiber);
+}
+
+TEST_F(Ft232h, ASecondProgramOnTheSameChipIsRefusedWhileTheFirstGoesOn)
+{
+    oeffne();
+    auto ersterMaster = std::move(master);
+    auto erstes = std::move(eeprom);
+    const std::string text = oeffnungsFehler();
+    EXPECT_NE(text.find("ft232h:1-7 lässt sich nicht belegen: Gerät oder Ressource belegt"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("das Programm beenden"), std::string::npos) << text;
+    EXPECT_NO_THROW(erstes->SchreibeEEPROMByte(0x20, 0x21));
+    EXPECT_EQ(board.speicher()[0x20], 0x21);
+}
+
+TEST_F(Ft232h, ChoosesAmongChipsByBusAndDeviceAndIgnoresOtherUsbDevices)
+{
+    Ft232hBoard zweites{uhr, 2, 3, 0x6010};  // an FT2232H
+    // A mouse, and an FT232R, which has no MPSSE.
+    zugang.andere = {{1, 2, 0x046D, 0xC077}, {2, 1, 0x0403, 0x6001}};
+    zugang.boards = {&board, &zweites};
+    oeffne("2-3");
+    EXPECT_NE(zweites.belegtVon, nullptr);
+    EXPECT_EQ(board.belegtVon, nullptr);
+    EXPECT_EQ(ft232hBoards(zugang).size(), 2u);
+    oeffne();
+    EXPECT_NE(board.belegtVon, nullptr) << "the first one found";
+    EXPECT_EQ(zweites.fehler, Zeilen{});
+}
+
+TEST(Ft232hAngabe, BusAndDeviceAsLsusbCountsThem)
+{
+    for (const char* richtig : {"ft232h", "ft232h:1-7", "ft232h:12-127"})
+        EXPECT_EQ(Geraeteangabe::lies(richtig).text(), richtig);
+    for (const char* falsch : {"x", "1-", "-7", "1-7-2", "1-128", "0-3", "1--7", " 1-7", "1-7 ", "+1-7"}) {
+        try {
+            Geraeteangabe::lies(std::string("ft232h:") + falsch);
+            ADD_FAILURE() << falsch;
+        } catch (const GeraeteFehler& e) {
+            EXPECT_NE(std::string(e.what()).find("etwa ft232h:1-7"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Ft232hSuche, ListsEachChipWithTheFixWhereItCantBeOpened)
+{
+    KunstUhr uhr;
+    FakeSystem system;
+    EmulierterUsb usb;
+    EmulierterFtdiZugang zugang;
+    Ft232hBoard erstes{uhr, 1, 7};
+    Ft232hBoard zweites{uhr, 3, 12, 0x6011};
+    zugang.boards = {&erstes, &zweites};
+    system.knoten["/dev/bus/usb/001/007"] = 0;
+    system.knoten["/dev/bus/usb/003/012"] = -EACCES;
+    Suche suche{Hardwarezugang{system, usb, zugang}, {}};
+    const auto finde = Geraeteangabe::lies("ft232h").art->finde;
+    Suchergebnis ergebnis;
+    finde(suche, ergebnis);
+    ASSERT_EQ(ergebnis.funde.size(), 2u);
+    EXPECT_EQ(ergebnis.funde[0].geraet, "ft232h:1-7");
+    EXPECT_TRUE(ergebnis.funde[0].nutzbar);
+    EXPECT_EQ(ergebnis.funde[1].geraet, "ft232h:3-12");
+    EXPECT_FALSE(ergebnis.funde[1].nutzbar);
+    EXPECT_NE(ergebnis.funde[1].abhilfe.find("/dev/bus/usb/003/012"), std::string::npos);
+    EXPECT_NE(ergebnis.funde[1].abhilfe.find("60-varnok-ft232h.rules"), std::string::npos);
+
+    zugang.aufzaehlen = UsbFehler::Sonstiger;
+    Suchergebnis leer;
+    finde(suche, leer);
+    EXPECT_TRUE(leer.funde.empty());
+    ASSERT_EQ(leer.hinweise.size(), 1u);
+}
+
+// On a real chip, where VARNOK_FT232H names one ("1-7") with an EEPROM on
+// its pins: libftdi1 through the same master. Reads only.
+TEST(Ft232hEcht, ReadsAPageThroughLibftdi)
+{
+    const char* stelle = std::getenv("VARNOK_FT232H");
+    if (!stelle)
+        GTEST_SKIP() << "no VARNOK_FT232H=BUS-DEVICE";
+    SteadyUhr uhr;
+    Ft232hMaster master(FtdiZugang::echt(), stelle, "400k", uhr);
+    Eeprom eeprom(master);
+    std::vector<std::uint8_t> seite(64);
+    StillerFortschritt still;
+    eeprom.pruefeAdapter();
+    EXPECT_NO_THROW(eeprom.leseBereich(0, seite.data(), seite.size(), still));
+}
+
+}  // namespace
+}  // namespace varnok::test

@@ -1,0 +1,116 @@
+// The emulated FT232H refuses what the chip would not understand or the
+// notes don't promise for I2C, one rule a row, naming the offending bytes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "doubles/ft232hemulator.h"
+
+namespace varnok::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Three-phase clocking at 1.5 MHz, SCL driven low, SDA released: where the rows start from.
+const Bytes Bereit = {0x8A, 0x8C, 0x86, 0x13, 0x00, 0x80, 0x00, 0x01};
+
+struct Regel {
+    const char* name;
+    FtdiModus modus;
+    Bytes vorher;
+    Bytes befehl;
+    const char* meldung;  // the refusal, with the offending bytes
+};
+
+void PrintTo(const Regel& regel, std::ostream* aus)
+{
+    *aus << regel.name;
+}
+
+class Ft232hChip : public ::testing::Test {
+protected:
+    Ft232hChip()
+    {
+        zugang.boards = {&board};
+        EXPECT_EQ(zugang.oeffne(board.geraet(), chip), UsbFehler::Keiner);
+        EXPECT_EQ(chip->belege(), UsbFehler::Keiner);
+    }
+    void schreibe(const Bytes& bytes) { EXPECT_EQ(chip->schreibe(bytes.data(), bytes.size()), UsbFehler::Keiner); }
+
+    KunstUhr uhr;
+    EmulierterFtdiZugang zugang;
+    Ft232hBoard board{uhr, 1, 7};
+    std::unique_ptr<FtdiVerbindung> chip;
+};
+
+class Ft232hEmulator : public Ft232hChip, public ::testing::WithParamInterface<Regel> {};
+
+Bytes oft(std::uint8_t byte, std::size_t n) { return Bytes(n, byte); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Regeln, Ft232hEmulator,
+    ::testing::Values(
+        Regel{"AusserhalbMpsse", FtdiModus::Seriell, {}, {0x80, 0x00, 0x03}, "bytes outside MPSSE mode: 80 00 03"},
+        Regel{"TakteOhneDaten", FtdiModus::Mpsse, Bereit, {0x8E},
+              "command outside the I2C dialect of the notes: 8e"},
+        Regel{"DriveZeroNurAmFt232h", FtdiModus::Mpsse, {}, {0x9E}, "command outside the I2C dialect of the notes: 9e"},
+        Regel{"Rueckschleife", FtdiModus::Mpsse, {}, {0x84}, "command outside the I2C dialect of the notes: 84"},
+        Regel{"WartenAufPin", FtdiModus::Mpsse, {}, {0x88}, "command outside the I2C dialect of the notes: 88"},
+        Regel{"Tms", FtdiModus::Mpsse, Bereit, {0x4B}, "command outside the I2C dialect of the notes: 4b"},
+        Regel{"LsbZuerst", FtdiModus::Mpsse, Bereit, {0x19, 0x00, 0x00, 0x55},
+              "LSB first: I2C sends the MSB first: 19 00 00 55"},
+        Regel{"AusUndEin", FtdiModus::Mpsse, Bereit, {0x31, 0x00, 0x00, 0x55}, "out and in at once: SDA can't both "
+                                                                             "drive and listen: 31 00 00 55"},
+        Regel{"AusAufSteigenderFlanke", FtdiModus::Mpsse, Bereit, {0x10, 0x00, 0x00, 0x55},
+              "data out on the rising edge: SDA would change while SCL is high: 10 00 00 55"},
+        Regel{"OhneDreiPhasen", FtdiModus::Mpsse, {0x8A, 0x80, 0x00, 0x03}, {0x13, 0x00, 0x00},
+              "data clocked without three-phase clocking: 13 00 00"},
+        Regel{"SclHoch", FtdiModus::Mpsse, {0x8C, 0x80, 0x01, 0x03}, {0x20, 0x00, 0x00},
+              "data clocked while SCL is not driven low: 20 00 00"},
+        Regel{"SclLosgelassen", FtdiModus::Mpsse, {0x8C, 0x80, 0x00, 0x02}, {0x22, 0x00},
+              "data clocked while SCL is not driven low: 22 00"},
+        Regel{"DatenEingangAlsAusgang", FtdiModus::Mpsse, {}, {0x80, 0x00, 0x07},
+              "ADBUS2 (data in) made an output against SDA: 80 00 07"},
+        Regel{"EmpfangspufferUebervoll", FtdiModus::Mpsse, oft(0x81, 1024), {0x81},
+              "answers overflow the receive buffer: 1025 bytes waiting after 81"},
+        // Start, the address 0xA0, then ADBUS1 still driving high in the ninth clock, where the EEPROM acknowledges.
+        Regel{"Buskampf", FtdiModus::Mpsse,
+              {0x8A, 0x8C, 0x86, 0x13, 0x00, 0x80, 0x03, 0x03, 0x80, 0x03, 0x03, 0x80, 0x03, 0x03, 0x80, 0x03, 0x03,
+               0x80, 0x01, 0x03, 0x80, 0x01, 0x03, 0x80, 0x00, 0x03, 0x80, 0x00, 0x03, 0x11, 0x00, 0x00, 0xA0},
+              {0x13, 0x00, 0xFF},
+              "bus fight: ADBUS1 drives SDA high while the EEPROM pulls it low, SCL high: 13 00 ff"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Ft232hEmulator, RefusesWithTheOffendingBytes)
+{
+    const Regel& r = GetParam();
+    EXPECT_EQ(chip->setzeModus(r.modus), UsbFehler::Keiner);
+    if (!r.vorher.empty())
+        schreibe(r.vorher);
+    EXPECT_EQ(board.fehler, std::vector<std::string>{}) << "the lead-in is fine";
+    schreibe(r.befehl);
+    ASSERT_EQ(board.fehler.size(), 1u);
+    EXPECT_EQ(board.fehler[0], r.meldung);
+}
+
+TEST_F(Ft232hChip, AnswersTheNotesBogusCommandAsTheChipDoesAndTakesTheDialect)
+{
+    EXPECT_EQ(chip->setzeModus(FtdiModus::Mpsse), UsbFehler::Keiner);
+    schreibe(Bereit);
+    // A command may end in the next write, as the chip reads a stream.
+    schreibe({0xAA, 0x87, 0x80, 0x02});
+    schreibe({0x03, 0x11, 0x00, 0x00, 0xA0, 0x80, 0x02, 0x01, 0x22, 0x00, 0x81, 0x87});
+    std::uint8_t antwort[4] = {};
+    std::size_t bewegt = 0;
+    EXPECT_EQ(chip->lese(antwort, 4, bewegt, 1000), UsbFehler::Keiner);
+    EXPECT_EQ(antwort[0], 0xFA);
+    EXPECT_EQ(antwort[1], 0xAA);
+    EXPECT_EQ(antwort[2] & 0x01, 1) << "no start before the address: the EEPROM does not acknowledge";
+    EXPECT_EQ(antwort[3] & 0x05, 0x04) << "SCL low, SDA released";
+    EXPECT_EQ(board.fehler, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace varnok::test

@@ -1,0 +1,419 @@
+#pragma once
+
+// An FT232H (or FT2232H, FT4232H) board on an emulated USB bus, for tests.
+// Its MPSSE reads the command stream as FTDI's command processor note
+// describes it for the high-speed chips, and as the I2C notes use it: ADBUS0
+// is SCL, ADBUS1 (data out) and ADBUS2 (data in) are tied together as SDA,
+// both lines have pull-ups. It drives the wire-level simulated 24C256 (or an
+// empty socket) on the test clock and answers as the chip does. Written from
+// the notes, not from the adapter's code, so that the two check each other.
+//
+// It stands for all three chips, so it takes only what all of them
+// understand and what the notes promise for I2C; everything else is written
+// into `fehler` with the offending bytes.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adapter/ft232hzugang.h"
+#include "doubles/kunstuhr.h"
+#include "doubles/usbbusse.h"
+#include "sim/eeprom24c256.h"
+
+namespace varnok::test {
+
+class Ft232hBoard : public EmulierteSchnittstelle {
+public:
+    // The receive buffer of the smallest of the three chips (FT232H: 1 KB).
+    static constexpr std::size_t Empfangspuffer = 1024;
+    // How long a set-bits command holds the pins at the least: FTDI's I2C
+    // note counts four of them for 600 ns.
+    static constexpr std::chrono::nanoseconds SetzDauer{150};
+
+    Ft232hBoard(KunstUhr& uhr, int bus, int adresse, std::uint16_t produkt = 0x6014)
+        : uhr_(uhr), geraet_{bus, adresse, 0x0403, produkt}
+    {
+        Eeprom24c256::Speicher leer;
+        leer.fill(0xFF);
+        eeprom = std::make_unique<Eeprom24c256>(leer);
+    }
+
+    // What the tests set.
+    bool mitEeprom = true;          // a chip on the board's I2C pins
+    bool zugriff = true;            // this user may open the node
+    int abziehenNach = -1;          // gone from this USB request on (counted from 0)
+    int zeitNach = -1;              // the chip stops answering USB from this request on
+    int spaetBei = -1;              // this read times out; its answer comes with the next
+    int eepromStummNach = -1;       // the EEPROM stops answering from this request on
+    bool sdaKlemmt = false;         // something on the board holds SDA low
+    std::chrono::nanoseconds rundreise = std::chrono::milliseconds(1);  // a request and its answer
+    std::unique_ptr<Eeprom24c256> eeprom;
+
+    // What the tests read.
+    std::vector<std::string> anfragen;  // every write of commands, as hex bytes
+    std::vector<std::string> fehler;    // what the chip would not have understood or the notes don't promise
+    int transfers = 0;
+    unsigned latenz = 16;               // the latency timer, ms (the chip's default)
+
+    const UsbGeraet& geraet() const { return geraet_; }
+    bool abgezogen() const { return abziehenNach >= 0 && transfers >= abziehenNach; }
+    // The clock on SCL, Hz (a bit of data takes one and a half of its periods).
+    double sckHz() const { return (div5_ ? 12e6 : 60e6) / ((1.0 + teiler_) * 2); }
+
+    // The memory as it is once a running write cycle has ended.
+    const Eeprom24c256::Speicher& speicher()
+    {
+        eeprom->beendeSchreibzyklus();
+        return eeprom->speicher();
+    }
+
+    // A USB request reaching the chip: costs a round trip, fails where it is gone.
+    UsbFehler anfrage()
+    {
+        const int nummer = transfers++;
+        if (abziehenNach >= 0 && nummer >= abziehenNach)
+            return UsbFehler::Abgezogen;
+        if (zeitNach >= 0 && nummer >= zeitNach)
+            return UsbFehler::Zeit;
+        if (eepromStummNach >= 0 && nummer >= eepromStummNach)
+            mitEeprom = false;
+        uhr_.vorstellen(rundreise);
+        return UsbFehler::Keiner;
+    }
+
+    void setzeModus(FtdiModus modus)
+    {
+        mpsse_ = modus == FtdiModus::Mpsse;
+        // Entering the mode resets the engine: divide by five on, two-phase
+        // clocking, every pin an input.
+        div5_ = true;
+        dreiPhasen_ = false;
+        teiler_ = 0;
+        wert_ = richtung_ = 0;
+        rest_.clear();
+        leitungen();
+    }
+    void leere()
+    {
+        antwort_.clear();
+        rest_.clear();
+        unversandt_ = false;
+    }
+
+    UsbFehler schreibe(const std::uint8_t* daten, std::size_t laenge)
+    {
+        if (const UsbFehler f = anfrage(); f != UsbFehler::Keiner)
+            return f;
+        anfragen.push_back(hex(daten, laenge));
+        if (!mpsse_) {
+            fehler.push_back("bytes outside MPSSE mode: " + anfragen.back());
+            return UsbFehler::Keiner;
+        }
+        rest_.insert(rest_.end(), daten, daten + laenge);
+        std::size_t i = 0;
+        while (i < rest_.size()) {
+            kampf_ = false;
+            const std::size_t n = befehl(i);
+            if (n == 0)
+                break;  // the rest of a command comes with the next write
+            if (kampf_)
+                verweigere("bus fight: ADBUS1 drives SDA high while the EEPROM pulls it low, SCL high", i, n);
+            i += n;
+        }
+        rest_.erase(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (antwort_.size() > Empfangspuffer)
+            fehler.push_back("answers overflow the receive buffer: " + std::to_string(antwort_.size()) +
+                             " bytes waiting after " + anfragen.back());
+        return UsbFehler::Keiner;
+    }
+
+    UsbFehler lese(std::uint8_t* daten, std::size_t platz, std::size_t& bewegt, unsigned ms)
+    {
+        bewegt = 0;
+        if (transfers == spaetBei) {
+            ++transfers;
+            uhr_.vorstellen(std::chrono::milliseconds(ms));
+            return UsbFehler::Zeit;
+        }
+        if (abgezogen())
+            return UsbFehler::Abgezogen;
+        if (zeitNach >= 0 && transfers >= zeitNach)
+            return UsbFehler::Zeit;
+        // Without a send-immediate the chip keeps short answers until its latency timer runs out.
+        if (unversandt_)
+            uhr_.vorstellen(std::chrono::milliseconds(latenz));
+        unversandt_ = false;
+        for (; bewegt < platz && !antwort_.empty(); antwort_.pop_front())
+            daten[bewegt++] = antwort_.front();
+        if (bewegt == platz)
+            return UsbFehler::Keiner;
+        uhr_.vorstellen(std::chrono::milliseconds(ms));
+        return UsbFehler::Zeit;
+    }
+
+private:
+    static std::string hex(const std::uint8_t* daten, std::size_t laenge)
+    {
+        std::string zeile;
+        char t[4];
+        for (std::size_t i = 0; i < laenge; ++i) {
+            std::snprintf(t, sizeof t, "%02x", daten[i]);
+            zeile += (i ? " " : "") + std::string(t);
+        }
+        return zeile;
+    }
+
+    void verweigere(const std::string& was, std::size_t ab, std::size_t n)
+    {
+        fehler.push_back(was + ": " + hex(rest_.data() + ab, std::min(n, rest_.size() - ab)));
+    }
+    void antworte(std::uint8_t byte)
+    {
+        antwort_.push_back(byte);
+        unversandt_ = true;
+    }
+
+    // Carries out the command at rest_[i]; returns its length, 0 when it is not complete.
+    std::size_t befehl(std::size_t i)
+    {
+        const std::uint8_t op = rest_[i];
+        const std::size_t da = rest_.size() - i;
+        auto arg = [&](std::size_t k) { return rest_[i + k]; };
+        switch (op) {
+        case 0x80:  // low byte: values, directions
+        case 0x82:  // high byte: nothing is wired there
+            if (da < 3)
+                return 0;
+            if (op == 0x80)
+                setzePins(arg(1), arg(2), i);
+            return 3;
+        case 0x81:  // low byte: the pins as they are
+            antworte(pins());
+            return 1;
+        case 0x85:  // loopback off
+        case 0x97:  // adaptive clocking off
+            return 1;
+        case 0x86:
+            if (da < 3)
+                return 0;
+            teiler_ = arg(1) | arg(2) << 8;
+            return 3;
+        case 0x87:  // send immediate
+            unversandt_ = false;
+            return 1;
+        case 0x8A:
+        case 0x8B:
+            div5_ = op == 0x8B;
+            return 1;
+        case 0x8C:
+        case 0x8D:
+            dreiPhasen_ = op == 0x8C;
+            return 1;
+        case 0xAA:
+        case 0xAB:
+            // The notes' bogus commands for finding the stream: answered as bad.
+            antworte(0xFA);
+            antworte(op);
+            return 1;
+        default:
+            break;
+        }
+        if ((op & 0xC0) == 0 && (op & 0x30) != 0)
+            return schiebe(i);
+        verweigere("command outside the I2C dialect of the notes", i, 1);
+        antworte(0xFA);
+        antworte(op);
+        return 1;
+    }
+
+    // A data-shifting command: bit 0 out on the falling edge, 1 bits instead
+    // of bytes, 2 in on the falling edge, 3 LSB first, 4 out, 5 in.
+    std::size_t schiebe(std::size_t i)
+    {
+        const std::uint8_t op = rest_[i];
+        const bool bits = op & 0x02;
+        const bool aus = op & 0x10;
+        const bool ein = op & 0x20;
+        const std::size_t kopf = bits ? 2 : 3;
+        if (rest_.size() - i < kopf)
+            return 0;
+        const std::size_t n = bits ? rest_[i + 1] + 1u : (rest_[i + 1] | rest_[i + 2] << 8) + 1u;
+        const std::size_t daten = aus ? (bits ? 1 : n) : 0;
+        if (rest_.size() - i < kopf + daten)
+            return 0;
+        const std::size_t laenge = kopf + daten;
+        if (op & 0x08)
+            verweigere("LSB first: I2C sends the MSB first", i, laenge);
+        else if (aus && ein)
+            verweigere("out and in at once: SDA can't both drive and listen", i, laenge);
+        else if (aus && !(op & 0x01))
+            verweigere("data out on the rising edge: SDA would change while SCL is high", i, laenge);
+        else if (!dreiPhasen_)
+            verweigere("data clocked without three-phase clocking", i, laenge);
+        else if (!(richtung_ & 0x01) || (wert_ & 0x01))
+            verweigere("data clocked while SCL is not driven low", i, laenge);
+        else if (bits)
+            schiebeBits(op, n, aus ? rest_[i + 2] : 0);
+        else
+            for (std::size_t k = 0; k < n; ++k)
+                schiebeBits(op, 8, aus ? rest_[i + 3 + k] : 0);
+        return laenge;
+    }
+
+    void schiebeBits(std::uint8_t op, std::size_t n, std::uint8_t aus)
+    {
+        const bool ein = op & 0x20;
+        const bool fallendLesen = op & 0x04;
+        std::uint8_t gelesen = 0;
+        const auto halb = std::chrono::nanoseconds(static_cast<long>(1e9 / sckHz() / 2 + 0.5));
+        for (std::size_t k = 0; k < n; ++k) {
+            // Three phases: data set up, clock high, data held.
+            if (op & 0x10)
+                wert_ = static_cast<std::uint8_t>((wert_ & ~0x02) | ((aus >> (7 - k)) & 1) << 1);
+            leitungen();
+            uhr_.vorstellen(halb);
+            wert_ |= 0x01;
+            leitungen();
+            const bool steigend = sda();
+            uhr_.vorstellen(halb);
+            const bool bit = fallendLesen ? sda() : steigend;
+            wert_ &= ~0x01;
+            leitungen();
+            uhr_.vorstellen(halb);
+            gelesen = static_cast<std::uint8_t>(gelesen << 1 | (bit ? 1 : 0));
+        }
+        if (ein)
+            antworte(gelesen);
+    }
+
+    void setzePins(std::uint8_t wert, std::uint8_t richtung, std::size_t i)
+    {
+        if (richtung & 0x04)
+            verweigere("ADBUS2 (data in) made an output against SDA", i, 3);
+        wert_ = wert;
+        richtung_ = richtung;
+        leitungen();
+        uhr_.vorstellen(SetzDauer);
+    }
+
+    // The wires. SCL is the master's alone; SDA is pulled up, the EEPROM only
+    // pulls it low, and ADBUS1 drives it both ways while it is an output.
+    bool scl() const { return !(richtung_ & 0x01) || (wert_ & 0x01); }
+    bool treibt() const { return richtung_ & 0x02; }
+    bool sda() const { return !sdaKlemmt && (treibt() ? (wert_ & 0x02) != 0 : !tief_); }
+    std::uint8_t pins() const
+    {
+        return static_cast<std::uint8_t>(0xF8 | (scl() ? 0x01 : 0) | (sda() ? 0x06 : 0));
+    }
+    void leitungen()
+    {
+        for (int runde = 0; runde < 3; ++runde) {
+            const bool neu = mitEeprom && eeprom->leitungen(scl(), sda(), uhr_.nanos());
+            if (neu == tief_)
+                break;
+            tief_ = neu;
+        }
+        if (!mitEeprom)
+            tief_ = false;
+        // Handing SDA over while SCL is low is how the notes do it; a fight
+        // while SCL is high leaves the level the device reads to chance.
+        kampf_ = kampf_ || (treibt() && (wert_ & 0x02) && tief_ && scl());
+    }
+
+    KunstUhr& uhr_;
+    UsbGeraet geraet_;
+    bool mpsse_ = false;
+    bool div5_ = true;
+    bool dreiPhasen_ = false;
+    unsigned teiler_ = 0;
+    std::uint8_t wert_ = 0;
+    std::uint8_t richtung_ = 0;
+    bool tief_ = false;
+    bool kampf_ = false;  // in the command being carried out
+    bool unversandt_ = false;
+    std::vector<std::uint8_t> rest_;
+    std::deque<std::uint8_t> antwort_;
+};
+
+// The USB buses with the FTDI boards a test plugs in, and other devices beside them.
+class EmulierterFtdiZugang final : public FtdiZugang, public EmulierteUsbBusse<Ft232hBoard> {
+public:
+    UsbFehler geraete(std::vector<UsbGeraet>& alle) override { return liste(alle); }
+
+    UsbFehler oeffne(const UsbGeraet& g, std::unique_ptr<FtdiVerbindung>& verbindung) override
+    {
+        Ft232hBoard* b = nullptr;
+        const UsbFehler f = zumOeffnen(g, b);
+        if (f == UsbFehler::Keiner)
+            verbindung = std::make_unique<Verbindung>(*b, offen);
+        return f;
+    }
+
+private:
+    class Verbindung final : public FtdiVerbindung {
+    public:
+        Verbindung(Ft232hBoard& b, int& offen) : b_(b), offen_(offen) { ++offen_; }
+        ~Verbindung() override
+        {
+            b_.geschlossen(this);
+            --offen_;
+        }
+        // Channel A is the chip's first interface, the one ftdi_sio holds.
+        UsbFehler treiberAktiv(bool& aktiv) override { return b_.treiberAktiv(b_.abgezogen(), aktiv); }
+        UsbFehler loeseTreiber() override { return b_.loeseTreiber(); }
+        UsbFehler bindeTreiber() override { return b_.bindeTreiber(b_.abgezogen()); }
+        UsbFehler belege() override { return b_.belege(b_.abgezogen(), this); }
+        UsbFehler gibFrei() override { return b_.gibFrei(b_.abgezogen(), this); }
+        UsbFehler setzeZurueck() override { return steuere([&] { b_.leere(); }); }
+        UsbFehler leerePuffer() override { return steuere([&] { b_.leere(); }); }
+        UsbFehler setzeLatenz(unsigned ms) override
+        {
+            if (ms < 1 || ms > 255)
+                return UsbFehler::Sonstiger;
+            return steuere([&] { b_.latenz = ms; });
+        }
+        UsbFehler setzeModus(FtdiModus modus) override { return steuere([&] { b_.setzeModus(modus); }); }
+        UsbFehler schreibe(const std::uint8_t* daten, std::size_t laenge) override
+        {
+            if (const UsbFehler f = pruefe(); f != UsbFehler::Keiner)
+                return f;
+            return b_.schreibe(daten, laenge);
+        }
+        UsbFehler lese(std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt, unsigned ms) override
+        {
+            bewegt = 0;
+            if (const UsbFehler f = pruefe(); f != UsbFehler::Keiner)
+                return f;
+            return b_.lese(daten, laenge, bewegt, ms);
+        }
+
+    private:
+        // A control request on the claimed channel.
+        template <typename F>
+        UsbFehler steuere(F tu)
+        {
+            if (const UsbFehler f = pruefe(); f != UsbFehler::Keiner)
+                return f;
+            if (const UsbFehler f = b_.anfrage(); f != UsbFehler::Keiner)
+                return f;
+            tu();
+            return UsbFehler::Keiner;
+        }
+        UsbFehler pruefe() const
+        {
+            // Transfers on a channel nobody claimed are refused by the kernel.
+            return b_.belegtVon == this || b_.abgezogen() ? UsbFehler::Keiner : UsbFehler::Belegt;
+        }
+
+        Ft232hBoard& b_;
+        int& offen_;
+    };
+};
+
+}  // namespace varnok::test
