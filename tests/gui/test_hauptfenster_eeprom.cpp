@@ -84,7 +84,7 @@ void TestHauptfensterEeprom::uebertragen()
     const QByteArray bild = u->bild();
 
     // First the read that keeps what the transfer replaces, its own step;
-    // then the Part's texts.
+    // then the transfer's own texts, as they always were.
     QStringList erwartet;
     for (int a = 0; a < varnok::EepromGroesse; a += 100)
         erwartet << QStringLiteral("Sichere EEPROM-Inhalt %1").arg(a);
