@@ -96,7 +96,7 @@ SchnellErgebnis schreibeSchnell(Eeprom& eeprom, const Puffer& bild, int letzte, 
     });
     if (const auto abweichung = pruefeSeiten(eeprom, bild, seiten, letzte, *geraet, fortschritt))
         throw Abweichung(*abweichung, eintraegeBis(*geraet, bild, letzte));
-    return {static_cast<int>(seiten.size()), EepromGroesse / SeitenGroesse, wahl == Seitenwahl::Alle};
+    return {static_cast<int>(seiten.size()), wahl == Seitenwahl::Alle};
 }
 
 std::string schnellErgebnisText(const SchnellErgebnis& ergebnis, const char* unveraendert)

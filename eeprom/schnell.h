@@ -27,7 +27,6 @@ enum class Seitenwahl {
 // What a fast transfer did.
 struct SchnellErgebnis {
     int geschrieben = 0;  // pages written
-    int seiten = 0;       // pages the device has
     bool alle = false;    // every page written, changed or not
 };
 

@@ -140,7 +140,7 @@ void TestHauptfensterStart::nurDateinamenWerdenGekuerzt()
     for (const std::string& text : {varnok::statusSeite(512, 512), varnok::statusSchreiben(32767),
                                     varnok::statusLesen(32767), varnok::statusPruefen(32767),
                                     std::string(varnok::BeschriebenUndGeprueft), varnok::eingelesenText(1259),
-                                    varnok::schnellErgebnisText({512, 512, false}), varnok::schnellErgebnisText({512, 512, true}),
+                                    varnok::schnellErgebnisText({512, false}), varnok::schnellErgebnisText({512, true}),
                                     std::string(varnok::SchonAufDemStand), std::string(varnok::SchonAufDemStandDerSicherung),
                                     std::string(varnok::AusgelesenLeer), std::string(varnok::ListeGleichEeprom),
                                     TFrmMain::KeinAdapterHinweis.toStdString()}) {
