@@ -77,10 +77,11 @@ void Ch341Master::belege()
 void Ch341Master::leereEingang()
 {
     // Answers a run cut off in the middle left behind would be taken for ours.
+    // One may still be on the wire: 32 bytes at 20 kHz take 14.4 ms.
     std::uint8_t rest[ch341::PaketGroesse];
     std::size_t bewegt = 0;
     for (int i = 0; i < 64; ++i)
-        if (usb_->lese(ch341::EndpunktEin, rest, sizeof rest, bewegt, 10) != UsbFehler::Keiner || bewegt == 0)
+        if (usb_->lese(ch341::EndpunktEin, rest, sizeof rest, bewegt, LeereMs) != UsbFehler::Keiner || bewegt == 0)
             return;
 }
 

@@ -24,6 +24,9 @@ public:
     // Requests in flight at once: enough that the board never waits for the
     // next packet while a round trip is under way.
     static constexpr std::size_t ImFlug = 8;
+    // How long the drain at open waits for an answer left on the way: the
+    // slowest clock's longest answer, twice over.
+    static constexpr unsigned LeereMs = 30;
 
     // Opens the board `rest` names ("" the first, "1-7" bus 1, device 7),
     // takes it from the kernel's serial driver for the run, claims it and

@@ -16,18 +16,23 @@ bool Ch341Paketfolge::naechste(UsbAnfrage& anfrage)
 bool Ch341Paketfolge::erledigt(const UsbAnfrage& anfrage)
 {
     const auto& p = pakete_[fertig_++];
-    if (!quittiert_ || falscheLaenge_)
-        return false;
+    // Answers after a missing acknowledge are drained and checked, never taken as data.
     if (anfrage.ein.size() != p.antwort.size()) {
+        if (!falscheLaenge_) {
+            erhalten_ = anfrage.ein.size();
+            erwartet_ = p.antwort.size();
+        }
         falscheLaenge_ = true;
-        erhalten_ = anfrage.ein.size();
-        erwartet_ = p.antwort.size();
         return false;
     }
+    if (!quittiert_ || falscheLaenge_)
+        return false;
     for (std::size_t i = 0; i < p.antwort.size(); ++i) {
         const auto& platz = p.antwort[i];
         if (!platz.ziel) {
             quittiert_ = (anfrage.ein[i] & ch341::KeineQuittung) == 0;
+            if (!quittiert_)
+                return false;
             continue;
         }
         if (melder_)

@@ -191,6 +191,9 @@ bool Ft232hMaster::fuehreAus(const Ft232hStrom& strom, LeseMelder* melder)
                 quittiert = quittiert && (antwort[i] & 0x01) == 0;
                 break;
             case Ft232hStrom::Platz::Art::Daten:
+                // After a missing acknowledge the bytes read are nobody's.
+                if (!quittiert)
+                    break;
                 if (melder)
                     melder->vorByte(platz.index);
                 *platz.ziel = antwort[i];

@@ -160,7 +160,9 @@ public:
                 const libusb_transfer* antwort = erster.transfers[0];
                 erster.anfrage.ein.resize(antwort ? static_cast<std::size_t>(antwort->actual_length) : 0);
                 try {
-                    weiter = weiter && folge.erledigt(erster.anfrage);
+                    // Every answer is told, also those still in flight after the last request went out.
+                    const bool mehr = folge.erledigt(erster.anfrage);
+                    weiter = weiter && mehr;
                 } catch (...) {
                     // No transfer may outlive its buffers.
                     brichAb(flug);

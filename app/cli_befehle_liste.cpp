@@ -75,7 +75,7 @@ int befehlDiff(Kommandolauf& lauf, const QString& liste)
     varnok::ListenSammler sammler;
     if (!lauf.lade(liste, *bild, sammler))
         return lauf.fehlschlag();
-    const auto geraet = lauf.liesGeraet();
+    const auto geraet = lauf.liesGeraet(bild.get());
     if (!geraet)
         return lauf.fehlschlag();
     const auto unterschiede = varnok::vergleicheEintraege(*geraet, *bild);

@@ -101,7 +101,7 @@ varnok::Eeprom* Kommandolauf::geraet()
     return &geraet_->eeprom();
 }
 
-std::unique_ptr<varnok::Puffer> Kommandolauf::liesGeraet()
+std::unique_ptr<varnok::Puffer> Kommandolauf::liesGeraet(const varnok::Puffer* erwartet)
 {
     auto* eeprom = geraet();
     if (!eeprom)
@@ -110,7 +110,7 @@ std::unique_ptr<varnok::Puffer> Kommandolauf::liesGeraet()
     varnok::leere(*bild);
     try {
         TerminalFortschritt fortschritt(u_.fehler, u_.fehlerIstTerminal);
-        varnok::liesZurueck(*eeprom, *bild, fortschritt);
+        varnok::liesZurueck(*eeprom, *bild, fortschritt, erwartet);
     } catch (const std::exception& e) {
         meldeFehler(e.what());
         return nullptr;

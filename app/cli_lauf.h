@@ -66,7 +66,7 @@ public:
     // The --device text of the device opened.
     const std::string& geraeteText() const { return geraeteText_; }
     // The whole device as the read-back takes it; null after reporting a failure.
-    std::unique_ptr<varnok::Puffer> liesGeraet();
+    std::unique_ptr<varnok::Puffer> liesGeraet(const varnok::Puffer* erwartet = nullptr);
     // After a bus command: the trace complete? false after reporting.
     bool spurGeschrieben();
 

@@ -86,7 +86,7 @@ void TFrmMain::MitEepromVergleichenClick()
     const bool gelesen = fuehreBusbefehlAus(
         Befehl::Vergleichen, 1, QStringLiteral("EEPROM nicht ausgelesen!"), [&](Fortschrittsanzeige& anzeige) {
             auto geraet = std::make_unique<varnok::Puffer>();
-            varnok::liesZurueck(*eeprom_, *geraet, anzeige);
+            varnok::liesZurueck(*eeprom_, *geraet, anzeige, Puffer_.get());
             const auto unterschiede = varnok::vergleicheEintraege(*geraet, *Puffer_);
             for (const auto& unterschied : unterschiede)
                 zeilen << QString::fromStdString(varnok::unterschiedsZeile(unterschied));

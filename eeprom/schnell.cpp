@@ -53,6 +53,7 @@ std::optional<int> ersteAbweichung(Eeprom& eeprom, const Puffer& bild, int m, Fo
     const int letzte = letzteAdresse(m);
     eeprom.pruefeAdapter();
     auto geraet = std::make_unique<Puffer>();
+    fuelleUngleich(*geraet, bild);
     return pruefeSeiten(eeprom, bild, seitenBis(letzte), letzte, *geraet, fortschritt);
 }
 
@@ -83,8 +84,9 @@ SchnellErgebnis uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, For
 SchnellErgebnis schreibeSchnell(Eeprom& eeprom, const Puffer& bild, int letzte, Fortschritt& fortschritt,
                                 Seitenwahl wahl, const VorDemSchreiben& vorher)
 {
-    // What the device holds, as far as read; beyond the transfer's range the image.
-    auto geraet = std::make_unique<Puffer>(bild);
+    // What the device holds, as far as read; what was not read can't match the image.
+    auto geraet = std::make_unique<Puffer>();
+    fuelleUngleich(*geraet, bild);
     std::vector<Seite> seiten;
     mitSicherung(eeprom, [&] {
         eeprom.pruefeAdapter();

@@ -33,10 +33,13 @@ void uebertrage(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschr
     });
 }
 
-void liesZurueck(Eeprom& eeprom, Puffer& bild, Fortschritt& fortschritt)
+void liesZurueck(Eeprom& eeprom, Puffer& bild, Fortschritt& fortschritt, const Puffer* erwartet)
 {
     auto neu = std::make_unique<Puffer>();
-    leere(*neu);
+    if (erwartet)
+        fuelleUngleich(*neu, *erwartet);
+    else
+        leere(*neu);
     fortschritt.maximum(EepromGroesse);
     fortschritt.status(StatusLesenBeginn);
     mitSicherung(eeprom, [&] {

@@ -20,7 +20,9 @@ int letzteAdresse(int m);
 void uebertrage(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt);
 
 // The read-back: the whole device into `bild`. `bild` changes only when the
-// read succeeded; then it holds the device bytes and the cleared slack.
-void liesZurueck(Eeprom& eeprom, Puffer& bild, Fortschritt& fortschritt);
+// read succeeded; then it holds the device bytes and the cleared slack. A
+// read to compare with names what it expects, so that nothing it failed to
+// deliver can look like a match.
+void liesZurueck(Eeprom& eeprom, Puffer& bild, Fortschritt& fortschritt, const Puffer* erwartet = nullptr);
 
 }  // namespace varnok

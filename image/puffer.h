@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace varnok {
@@ -15,5 +16,15 @@ using Puffer = std::array<std::uint8_t, PufferGroesse>;
 
 // Clearing sets every byte, the slack included, to '#'.
 inline void leere(Puffer& puffer) { puffer.fill(LeerZeichen); }
+
+// A buffer to read the device into for comparing with `erwartet`: every
+// device byte starts out unlike the one expected, so that a byte the read
+// did not deliver can never pass for a match. The slack is cleared.
+inline void fuelleUngleich(Puffer& puffer, const Puffer& erwartet)
+{
+    leere(puffer);
+    for (int a = 0; a < EepromGroesse; ++a)
+        puffer[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(~erwartet[static_cast<std::size_t>(a)]);
+}
 
 }  // namespace varnok

@@ -30,10 +30,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Puffer> liesFuerSicherung(Eeprom& eeprom, int letzte, Fortschritt& fortschritt)
+std::unique_ptr<Puffer> liesFuerSicherung(Eeprom& eeprom, const Puffer& bild, int letzte, Fortschritt& fortschritt)
 {
     auto geraet = std::make_unique<Puffer>();
-    leere(*geraet);
+    fuelleUngleich(*geraet, bild);
     Massstab massstab(fortschritt, letzte);
     Leseanzeige anzeige(massstab, statusSichern);
     anzeige.maximum(EepromGroesse - 1);
@@ -53,7 +53,7 @@ void uebertrageGesichert(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt&
 {
     const int letzte = letzteAdresse(m);
     eeprom.pruefeAdapter();
-    const auto geraet = liesFuerSicherung(eeprom, letzte, fortschritt);
+    const auto geraet = liesFuerSicherung(eeprom, bild, letzte, fortschritt);
     sichereWennNoetig(auftrag, *geraet, bild, letzte);
     uebertrage(eeprom, bild, m, fortschritt);
 }
@@ -64,7 +64,7 @@ SchnellErgebnis schreibeSchnellGesichert(Eeprom& eeprom, const Puffer& bild, int
                                          Seitenwahl wahl, Sicherungsauftrag& auftrag)
 {
     return schreibeSchnell(eeprom, bild, letzte, fortschritt, wahl, [&] {
-        const auto geraet = liesFuerSicherung(eeprom, letzte, fortschritt);
+        const auto geraet = liesFuerSicherung(eeprom, bild, letzte, fortschritt);
         sichereWennNoetig(auftrag, *geraet, bild, letzte);
     });
 }

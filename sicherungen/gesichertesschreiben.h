@@ -19,9 +19,10 @@ struct Sicherungsauftrag {
     QString angelegt;    // the path of the backup made; empty when none was needed
 };
 
-// Reads the whole device for a backup: the status line says so every 100
-// bytes, the progress counts as one run over 0 .. letzte. Throws BusFehler.
-std::unique_ptr<Puffer> liesFuerSicherung(Eeprom& eeprom, int letzte, Fortschritt& fortschritt);
+// Reads the whole device for a backup, to be compared with `bild`: the
+// status line says so every 100 bytes, the progress counts as one run over
+// 0 .. letzte. Throws BusFehler.
+std::unique_ptr<Puffer> liesFuerSicherung(Eeprom& eeprom, const Puffer& bild, int letzte, Fortschritt& fortschritt);
 
 // Keeps `geraet` unless writing bild[0 .. letzte] over it changes nothing.
 // Throws SicherungsFehler.
