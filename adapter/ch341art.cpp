@@ -16,7 +16,7 @@ void pruefeCh341(const std::string& text, const std::string& rest)
 
 std::unique_ptr<I2cMaster> oeffneCh341(const Oeffnung& o)
 {
-    return std::make_unique<Ch341Master>(o.zugang.dienst<Usb>(), o.rest, o.takt, o.uhr);
+    return std::make_unique<Ch341Master>(o.zugang.dienst<Usb>(), o.rest, o.takt, o.uhr, o.paketSpur);
 }
 
 void findeCh341(Suche& suche, Suchergebnis& ergebnis)
@@ -38,6 +38,7 @@ const Geraeteart Ch341Art =
         .pruefeRest(pruefeCh341)
         .master(oeffneCh341)
         .takte(Ch341Takte)
+        .paketSpur()
         .finde(findeCh341)
         // A board plugged in is what its owner means; there is no other use for it.
         .einzelnSelbst("CH341A");

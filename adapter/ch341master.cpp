@@ -38,13 +38,14 @@ int ch341Stufe(const std::string& takt)
     return static_cast<int>(std::count(takte.begin(), takte.begin() + static_cast<long>(stelle), ' '));
 }
 
-Ch341Master::Ch341Master(Usb& usb, const std::string& rest, const std::string& takt, Uhr& uhr)
+Ch341Master::Ch341Master(Usb& usb, const std::string& rest, const std::string& takt, Uhr& uhr, PaketSpur* spur)
     : uhr_(uhr), stufe_(static_cast<std::uint8_t>(ch341Stufe(takt) < 0 ? 1 : ch341Stufe(takt)))
 {
     const UsbGeraet g = waehleUsbProgrammer(Ch341Programmer, ch341Boards(usb), rest);
     bezeichnung_ = "ch341:" + usbStelle(g);
     if (const UsbFehler f = usb.oeffne(g, usb_); f != UsbFehler::Keiner)
         usbNichtGeoeffnet(Ch341Programmer, bezeichnung_, g, f);
+    usb_->zeichneAuf(spur);
     belege();
     leereEingang();
     try {

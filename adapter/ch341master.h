@@ -31,7 +31,8 @@ public:
     // Opens the board `rest` names ("" the first, "1-7" bus 1, device 7),
     // takes it from the kernel's serial driver for the run, claims it and
     // sets the clock ("" 100k). Throws GeraeteFehler naming the fix.
-    Ch341Master(Usb& usb, const std::string& rest, const std::string& takt, Uhr& uhr);
+    // With `spur`, every USB transfer goes into it as well.
+    Ch341Master(Usb& usb, const std::string& rest, const std::string& takt, Uhr& uhr, PaketSpur* spur = nullptr);
     ~Ch341Master() override;
     Ch341Master(const Ch341Master&) = delete;
     Ch341Master& operator=(const Ch341Master&) = delete;

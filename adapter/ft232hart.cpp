@@ -21,7 +21,7 @@ void pruefeFt232h(const std::string& text, const std::string& rest)
 
 std::unique_ptr<I2cMaster> oeffneFt232h(const Oeffnung& o)
 {
-    return std::make_unique<Ft232hMaster>(o.zugang.dienst<FtdiZugang>(), o.rest, o.takt, o.uhr);
+    return std::make_unique<Ft232hMaster>(o.zugang.dienst<FtdiZugang>(), o.rest, o.takt, o.uhr, o.paketSpur);
 }
 
 void findeFt232h(Suche& suche, Suchergebnis& ergebnis)
@@ -71,6 +71,7 @@ const Geraeteart Ft232hArt =
         .pruefeRest(pruefeFt232h)
         .master(oeffneFt232h)
         .takte(Ft232hTakte)
+        .paketSpur()
         .finde(findeFt232h)
         .wiedererkennen(chipKennung,
                         "Varnok öffnet den zuletzt gewählten FTDI-Chip %1 nicht von selbst: nach dem Einstecken "

@@ -59,13 +59,15 @@ const Ft232hTakt* ft232hTakt(const std::string& takt)
     return nullptr;
 }
 
-Ft232hMaster::Ft232hMaster(FtdiZugang& zugang, const std::string& rest, const std::string& takt, Uhr& uhr)
+Ft232hMaster::Ft232hMaster(FtdiZugang& zugang, const std::string& rest, const std::string& takt, Uhr& uhr,
+                           PaketSpur* spur)
     : uhr_(uhr), takt_(gewaehlterTakt(takt))
 {
     const UsbGeraet g = waehleUsbProgrammer(Ft232hProgrammer, ft232hBoards(zugang), rest);
     bezeichnung_ = "ft232h:" + usbStelle(g);
     if (const UsbFehler f = zugang.oeffne(g, ftdi_); f != UsbFehler::Keiner)
         usbNichtGeoeffnet(Ft232hProgrammer, bezeichnung_, g, f);
+    ftdi_->zeichneAuf(spur);
     belege();
     try {
         richteEin();

@@ -23,7 +23,9 @@ public:
     // Opens the chip `rest` names ("" the first, "1-7" bus 1, device 7),
     // takes it from the kernel's ftdi_sio for the run, claims it, switches
     // it to MPSSE and sets the clock ("" 100k). Throws GeraeteFehler naming the fix.
-    Ft232hMaster(FtdiZugang& zugang, const std::string& rest, const std::string& takt, Uhr& uhr);
+    // With `spur`, every USB transfer and request goes into it as well.
+    Ft232hMaster(FtdiZugang& zugang, const std::string& rest, const std::string& takt, Uhr& uhr,
+                 PaketSpur* spur = nullptr);
     ~Ft232hMaster() override;
     Ft232hMaster(const Ft232hMaster&) = delete;
     Ft232hMaster& operator=(const Ft232hMaster&) = delete;

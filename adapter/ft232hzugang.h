@@ -9,6 +9,8 @@
 
 namespace varnok {
 
+class PaketSpur;
+
 // The FTDI chips whose channel A has the MPSSE with the high-speed commands:
 // FT232H, FT2232H and FT4232H.
 namespace ftdi {
@@ -44,6 +46,12 @@ public:
     // what came until `ms` had passed (then Zeit).
     virtual UsbFehler schreibe(const std::uint8_t* daten, std::size_t laenge) = 0;
     virtual UsbFehler lese(std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt, unsigned ms) = 0;
+
+    // Every transfer and request from here on goes into `spur` as well; null: none.
+    void zeichneAuf(PaketSpur* spur) { spur_ = spur; }
+
+protected:
+    PaketSpur* spur_ = nullptr;
 };
 
 // The USB buses as the FTDI backend sees them. Tests put emulated chips behind it.

@@ -3,8 +3,10 @@
 #include <ftdi.h>
 
 #include <chrono>
+#include <string>
 
 #include "ft232hzugang.h"
+#include "spur/paketspur.h"
 
 namespace varnok {
 
@@ -53,20 +55,24 @@ public:
         return r == 0 ? UsbFehler::Keiner : wasWar();
     }
 
-    UsbFehler setzeZurueck() override { return ergebnis(ftdi_usb_reset(ftdi_)); }
-    UsbFehler leerePuffer() override { return ergebnis(ftdi_tcioflush(ftdi_)); }
+    UsbFehler setzeZurueck() override { return ergebnis("ftdi_usb_reset", ftdi_usb_reset(ftdi_)); }
+    UsbFehler leerePuffer() override { return ergebnis("ftdi_tcioflush", ftdi_tcioflush(ftdi_)); }
     UsbFehler setzeLatenz(unsigned ms) override
     {
-        return ergebnis(ftdi_set_latency_timer(ftdi_, static_cast<unsigned char>(ms)));
+        return ergebnis(("ftdi_set_latency_timer " + std::to_string(ms)).c_str(),
+                        ftdi_set_latency_timer(ftdi_, static_cast<unsigned char>(ms)));
     }
     UsbFehler setzeModus(FtdiModus modus) override
     {
-        return ergebnis(ftdi_set_bitmode(ftdi_, 0, modus == FtdiModus::Mpsse ? BITMODE_MPSSE : BITMODE_RESET));
+        const bool mpsse = modus == FtdiModus::Mpsse;
+        return ergebnis(mpsse ? "ftdi_set_bitmode MPSSE" : "ftdi_set_bitmode RESET",
+                        ftdi_set_bitmode(ftdi_, 0, mpsse ? BITMODE_MPSSE : BITMODE_RESET));
     }
 
     UsbFehler schreibe(const std::uint8_t* daten, std::size_t laenge) override
     {
         const int n = ftdi_write_data(ftdi_, daten, static_cast<int>(laenge));
+        protokolliere("aus", ftdi_->out_ep, daten, n > 0 ? static_cast<std::size_t>(n) : 0, n);
         return n == static_cast<int>(laenge) ? UsbFehler::Keiner : wasWar();
     }
     UsbFehler lese(std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt, unsigned ms) override
@@ -76,6 +82,8 @@ public:
         const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (bewegt < laenge) {
             const int n = ftdi_read_data(ftdi_, daten + bewegt, static_cast<int>(laenge - bewegt));
+            if (n != 0)
+                protokolliere("ein", ftdi_->in_ep, daten + bewegt, n > 0 ? static_cast<std::size_t>(n) : 0, n);
             if (n < 0)
                 return wasWar();
             bewegt += static_cast<std::size_t>(n);
@@ -86,7 +94,19 @@ public:
     }
 
 private:
-    UsbFehler ergebnis(int r) { return r == 0 ? UsbFehler::Keiner : wasWar(); }
+    UsbFehler ergebnis(const char* was, int r)
+    {
+        if (spur_)
+            spur_->transfer("steuer", 0, nullptr, 0, (std::string(was) + ": " + std::to_string(r)).c_str());
+        return r == 0 ? UsbFehler::Keiner : wasWar();
+    }
+    // libftdi's count of bytes moved, or its negative error code.
+    void protokolliere(const char* richtung, int endpunkt, const std::uint8_t* daten, std::size_t laenge, int r)
+    {
+        if (spur_)
+            spur_->transfer(richtung, static_cast<unsigned>(endpunkt), daten, laenge,
+                            r < 0 ? ftdi_get_error_string(ftdi_) : "ok");
+    }
     // libftdi keeps libusb's reason to itself; the node tells whether the chip is still there.
     UsbFehler wasWar()
     {

@@ -11,14 +11,17 @@
 
 namespace varnok {
 
+class PaketSpur;
+
 // What a backend gets to open a device: the text after the ':', the clock,
-// the outside world (its own service among it) and the bus clock asked for
-// ("" for the default).
+// the outside world (its own service among it), the bus clock asked for
+// ("" for the default) and, for a kind that keeps one, the packet log.
 struct Oeffnung {
     const std::string& rest;
     Uhr& uhr;
     const Hardwarezugang& zugang;
     const std::string& takt;
+    PaketSpur* paketSpur = nullptr;
 };
 
 struct Suche;
@@ -53,6 +56,8 @@ struct Geraeteart {
     // null where the bus clock can't be chosen (then taktHinweis says why).
     const char* takte = nullptr;
     const char* taktHinweis = nullptr;
+    // A message-level master that logs its USB transfers for --trace.
+    bool paketSpur = false;
 
     // Adds the devices of this kind that are there, opening nothing for
     // writing. Null for kinds that can't be found.
@@ -99,6 +104,7 @@ public:
     constexpr Artzeile& master(decltype(Geraeteart::oeffneMaster) f) { return setze(&Geraeteart::oeffneMaster, f); }
     constexpr Artzeile& takte(const char* liste) { return setze(&Geraeteart::takte, liste); }
     constexpr Artzeile& taktHinweis(const char* grund) { return setze(&Geraeteart::taktHinweis, grund); }
+    constexpr Artzeile& paketSpur() { return setze(&Geraeteart::paketSpur, true); }
     constexpr Artzeile& finde(decltype(Geraeteart::finde) f) { return setze(&Geraeteart::finde, f); }
     constexpr Artzeile& einzelnSelbst(const char* wort) { return setze(&Geraeteart::einzelnSelbst, wort); }
     constexpr Artzeile& wiedererkennen(decltype(Geraeteart::kennung) f, const char* anders)

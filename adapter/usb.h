@@ -8,6 +8,8 @@
 
 namespace varnok {
 
+class PaketSpur;
+
 // How a USB request ended; the real seam maps libusb's codes onto these.
 enum class UsbFehler {
     Keiner,
@@ -80,6 +82,12 @@ public:
     // sent after it, and what was in flight is cancelled. This one sends them
     // one after the other.
     virtual UsbFehler frage(std::uint8_t aus, std::uint8_t ein, UsbFolge& folge, std::size_t imFlug, unsigned ms);
+
+    // Every transfer from here on goes into `spur` as well; null: none.
+    void zeichneAuf(PaketSpur* spur) { spur_ = spur; }
+
+protected:
+    PaketSpur* spur_ = nullptr;
 };
 
 // The USB buses, as far as the adapters need them. Tests put an emulated

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 
+#include "spur/paketspur.h"
 #include "usb.h"
 
 namespace varnok {
@@ -55,8 +56,19 @@ UsbFehler fehler(libusb_transfer_status status)
     }
 }
 
+// A transfer's bytes and end into the packet log, if there is one.
+void protokolliere(PaketSpur* spur, unsigned char endpunkt, const unsigned char* daten, int laenge, int ergebnis)
+{
+    if (!spur)
+        return;
+    const bool ein = endpunkt & LIBUSB_ENDPOINT_IN;
+    spur->transfer(ein ? "ein" : "aus", endpunkt, daten, laenge > 0 ? static_cast<std::size_t>(laenge) : 0,
+                   libusb_error_name(ergebnis));
+}
+
 // One request in flight: its transfers, and what became of them.
 struct Flug {
+    PaketSpur* spur = nullptr;
     UsbAnfrage anfrage;
     libusb_transfer* transfers[2] = {nullptr, nullptr};  // IN (where an answer is due), OUT
     int offen = 0;
@@ -76,6 +88,8 @@ void LIBUSB_CALL beendet(libusb_transfer* t)
 {
     auto* flug = static_cast<Flug*>(t->user_data);
     --flug->offen;
+    const bool ein = t->endpoint & LIBUSB_ENDPOINT_IN;
+    protokolliere(flug->spur, t->endpoint, t->buffer, ein ? t->actual_length : t->length, t->status);
     UsbFehler f = fehler(t->status);
     // An answer may be short; a packet out must go whole.
     if (f == UsbFehler::Keiner && !(t->endpoint & LIBUSB_ENDPOINT_IN) && t->actual_length != t->length)
@@ -131,6 +145,7 @@ public:
         for (;;) {
             while (weiter && ergebnis == UsbFehler::Keiner && flug.size() < std::max<std::size_t>(1, imFlug)) {
                 auto f = std::make_unique<Flug>();
+                f->spur = spur_;
                 if (!folge.naechste(f->anfrage)) {
                     weiter = false;
                     break;
@@ -210,6 +225,7 @@ private:
         int n = 0;
         const int r = libusb_bulk_transfer(griff_, endpunkt, daten, static_cast<int>(laenge), &n, ms);
         bewegt = n > 0 ? static_cast<std::size_t>(n) : 0;
+        protokolliere(spur_, endpunkt, daten, endpunkt & LIBUSB_ENDPOINT_IN ? n : static_cast<int>(laenge), r);
         return fehler(r);
     }
 

@@ -41,22 +41,27 @@ std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch
     const Geraeteart& art = *angabe.art;
     const QString& spurDatei = wunsch.spurDatei;
     const auto bitTakt = pruefeTakt(angabe, wunsch.takt);
-    // A message-level adapter has no lines to trace.
-    if (!spurDatei.isEmpty() && !art.hatLeitungen()) {
+    // A message-level adapter has no lines to trace; a USB programmer logs its transfers instead.
+    if (!spurDatei.isEmpty() && !art.hatLeitungen() && !art.paketSpur) {
         std::string mitLeitungen;
-        for (const Geraeteart& a : geraetearten())
-            if (a.hatLeitungen())
-                mitLeitungen += std::string(mitLeitungen.empty() ? "" : ", ") + a.name;
+        std::string mitPaketen;
+        for (const Geraeteart& a : geraetearten()) {
+            std::string& liste = a.hatLeitungen() ? mitLeitungen : mitPaketen;
+            if (a.hatLeitungen() || a.paketSpur)
+                liste += std::string(liste.empty() ? "" : ", ") + a.name;
+        }
         throw GeraeteFehler("Gerät " + angabe.text() +
-                            ": eine Bus-Aufzeichnung (--trace) gibt es nur an Adaptern, deren Leitungen Varnok "
-                            "selbst bedient (" + mitLeitungen + ").",
+                                ": eine Aufzeichnung (--trace) gibt es nur an Adaptern, deren Leitungen Varnok "
+                                "selbst bedient (" + mitLeitungen + "), und an USB-Programmern (" + mitPaketen + ").",
                             Fehlerort::amGeraet(angabe.text()));
     }
     auto geraet = std::unique_ptr<Geraet>(new Geraet);
     geraet->angabe_ = angabe;
     geraet->wunsch_ = wunsch;
     geraet->uhr_ = std::move(uhr);
-    const Oeffnung oeffnung{angabe.rest, *geraet->uhr_, zugang, wunsch.takt};
+    if (!spurDatei.isEmpty() && art.paketSpur)
+        geraet->paketSpur_ = std::make_unique<PaketSpur>(spurDatei, *geraet->uhr_);
+    const Oeffnung oeffnung{angabe.rest, *geraet->uhr_, zugang, wunsch.takt, geraet->paketSpur_.get()};
     if (art.hatLeitungen()) {
         geraet->leitungen_ = art.oeffneLeitungen(oeffnung);
         geraet->bitbang(spurDatei, bitTakt.value_or(standardTakt()));

@@ -10,6 +10,7 @@
 #include "eeprom/eeprom.h"
 #include "adapter/geraetearten.h"
 #include "adapter/hardwarezugang.h"
+#include "spur/paketspur.h"
 #include "spur/vcdspur.h"
 
 namespace varnok {
@@ -36,11 +37,14 @@ public:
     {
         if (spur_)
             spur_->schliesse();
+        if (paketSpur_)
+            paketSpur_->schliesse();
     }
     // What it was opened with; the trace's file only while it records into one.
     const Wunsch& wunsch() const { return wunsch_; }
     // Takes the bus trace out, not closed, so that the device opened again in
-    // place of this one records on into the same file; null without one.
+    // place of this one records on into the same file; null without one. A
+    // packet log ends with the device: it holds what went over USB until then.
     std::unique_ptr<VcdSpur> gibSpurAb();
     // Records the bus into `spur`, which a device this one replaces gave up,
     // and whose file is `datei`. For a device opened without a trace.
@@ -53,6 +57,7 @@ private:
     Geraeteangabe angabe_;
     Wunsch wunsch_;
     std::unique_ptr<Uhr> uhr_;
+    std::unique_ptr<PaketSpur> paketSpur_;
     std::unique_ptr<Zweidraht> leitungen_;
     std::unique_ptr<VcdSpur> spur_;
     std::unique_ptr<I2c> bus_;

@@ -1,15 +1,6 @@
 #include "vcdspur.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
-#include <QtGlobal>
-
-#include <cerrno>
-
-#include "fehler/dateigrund.h"
 
 namespace varnok {
 
@@ -24,35 +15,18 @@ QByteArray wert(bool pegel, char kennung)
 }
 }  // namespace
 
-VcdSpur::VcdSpur(const QString& pfad, Leitungen anfang) : pfad_(pfad), zustand_(anfang)
+VcdSpur::VcdSpur(const QString& pfad, Leitungen anfang) : datei_(pfad, "Busspur-Datei"), zustand_(anfang)
 {
-    // A pipe or a device is written as it is; a file is replaced only when
-    // the new trace is complete.
-    const QFileInfo info(pfad);
-    if (info.exists() && !info.isFile())
-        datei_ = std::make_unique<QFile>(pfad);
-    else
-        datei_ = std::make_unique<QSaveFile>(pfad);
-    errno = 0;
-    if (!datei_->open(QIODevice::WriteOnly))
-        fehler(QStringLiteral("kann nicht angelegt werden, ") + dateiGrund(*datei_, errno));
-    schreibe(QByteArrayLiteral("$version Varnok $end\n"
-                               "$timescale 1 us $end\n"
-                               "$scope module i2c $end\n"
-                               "$var wire 1 ! SCL $end\n"
-                               "$var wire 1 \" SDA $end\n"
-                               "$upscope $end\n"
-                               "$enddefinitions $end\n"
-                               "#0\n"
-                               "$dumpvars\n"));
-    schreibe(wert(zustand_.scl, SclKennung) + wert(zustand_.sda, SdaKennung) + "$end\n");
-}
-
-VcdSpur::~VcdSpur()
-{
-    // Not closed: the command failed, and an older trace of that name stays.
-    if (auto* ersatz = dynamic_cast<QSaveFile*>(datei_.get()))
-        ersatz->cancelWriting();
+    datei_.schreibe(QByteArrayLiteral("$version Varnok $end\n"
+                                      "$timescale 1 us $end\n"
+                                      "$scope module i2c $end\n"
+                                      "$var wire 1 ! SCL $end\n"
+                                      "$var wire 1 \" SDA $end\n"
+                                      "$upscope $end\n"
+                                      "$enddefinitions $end\n"
+                                      "#0\n"
+                                      "$dumpvars\n"));
+    datei_.schreibe(wert(zustand_.scl, SclKennung) + wert(zustand_.sda, SdaKennung) + "$end\n");
 }
 
 void VcdSpur::geschrieben(const Zweidraht& leitungen, Leitungen master)
@@ -96,46 +70,18 @@ void VcdSpur::zeige(Leitungen neu)
         text += wert(neu.scl, SclKennung);
     if (neu.sda != zustand_.sda)
         text += wert(neu.sda, SdaKennung);
-    schreibe(text);
+    datei_.schreibe(text);
     letzterStempel_ = stempel;
     zustand_ = neu;
 }
 
-void VcdSpur::schreibe(const QByteArray& text)
-{
-    errno = 0;
-    if (datei_->write(text) != text.size() && schreibGrund_.isEmpty())
-        schreibGrund_ = dateiGrund(*datei_, errno);
-}
-
 void VcdSpur::schliesse()
 {
-    if (!datei_->isOpen())
+    if (!datei_.offen())
         return;
     const std::int64_t stempel = std::max((ns_ + 500) / 1000, letzterStempel_) + 1;
-    schreibe('#' + QByteArray::number(static_cast<qlonglong>(stempel)) + '\n');
-    auto* ersatz = dynamic_cast<QSaveFile*>(datei_.get());
-    errno = 0;
-    if (ersatz) {
-        if (!schreibGrund_.isEmpty())
-            ersatz->cancelWriting();
-        if (!ersatz->commit() && schreibGrund_.isEmpty())
-            schreibGrund_ = dateiGrund(*ersatz, errno);
-    } else {
-        if (!datei_->flush() && schreibGrund_.isEmpty())
-            schreibGrund_ = dateiGrund(*datei_, errno);
-        datei_->close();
-    }
-    if (!schreibGrund_.isEmpty())
-        fehler(QStringLiteral("kann nicht geschrieben werden, ") + schreibGrund_);
-}
-
-void VcdSpur::fehler(const QString& grund) const
-{
-    throw SpurFehler(QStringLiteral("Busspur-Datei %1: %2")
-                         .arg(QDir::toNativeSeparators(pfad_), grund)
-                         .toStdString(),
-                     Fehlerort::inDatei(QFile::encodeName(pfad_).toStdString()));
+    datei_.schreibe('#' + QByteArray::number(static_cast<qlonglong>(stempel)) + '\n');
+    datei_.schliesse();
 }
 
 }  // namespace varnok

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "fehler/fehler.h"
+
+namespace varnok {
+
+// A trace could not be written; what() names the file and the reason.
+class SpurFehler : public FehlerDerArt<Fehlerart::Spur> {
+public:
+    using FehlerDerArt::FehlerDerArt;
+};
+
+}  // namespace varnok
