@@ -63,10 +63,12 @@ namespace {
 SchnellErgebnis schreibeSchnellGesichert(Eeprom& eeprom, const Puffer& bild, int letzte, Fortschritt& fortschritt,
                                          Seitenwahl wahl, Sicherungsauftrag& auftrag)
 {
-    return schreibeSchnell(eeprom, bild, letzte, fortschritt, wahl, [&] {
-        const auto geraet = liesFuerSicherung(eeprom, bild, letzte, fortschritt);
-        sichereWennNoetig(auftrag, *geraet, bild, letzte);
-    });
+    // The backup's read of the whole device is also the one the pages to
+    // write are chosen by: the device is read once.
+    eeprom.pruefeAdapter();
+    const auto geraet = liesFuerSicherung(eeprom, bild, letzte, fortschritt);
+    sichereWennNoetig(auftrag, *geraet, bild, letzte);
+    return schreibeSchnellNachLesen(eeprom, bild, letzte, *geraet, fortschritt, wahl);
 }
 
 }  // namespace
