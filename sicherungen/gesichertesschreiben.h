@@ -34,8 +34,10 @@ void sichereWennNoetig(Sicherungsauftrag& auftrag, const Puffer& geraet, const P
 void uebertrageGesichert(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt,
                          Sicherungsauftrag& auftrag);
 
-// The fast transfer; when there are pages to write, the device is read and
-// kept first. Throws as uebertrageSchnell, and SicherungsFehler.
+// The fast transfer after one read of the whole device, which chooses the
+// pages and is kept when any differ; a device that holds the list already
+// is read only as far as the list goes. Throws as uebertrageSchnell, and
+// SicherungsFehler.
 SchnellErgebnis uebertrageSchnellGesichert(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt,
                                            Seitenwahl wahl, Sicherungsauftrag& auftrag);
 
