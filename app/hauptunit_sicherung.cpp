@@ -84,8 +84,7 @@ void TFrmMain::FruehererInhaltClick()
             const auto ergebnis = varnok::stelleWiederHer(*eeprom_, kopie, anzeige, auftrag);
             if (ergebnis.geschrieben == 0)
                 return QString::fromUtf8(varnok::SchonAufDemStandDerSicherung);
-            return QStringLiteral("Sicherung vom %1 zurückgeschrieben")
-                .arg(kopie.zeit.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+            return QString::fromStdString(varnok::zurueckgeschriebenText(kopie.zeit));
         });
     if (zurueck)
         zeigeGeraeteinhalt(kopie.bytes);
@@ -118,8 +117,7 @@ void TFrmMain::speichereAlsListe(const varnok::Sicherungskopie& kopie, QWidget& 
         zeigeIoFehler(e.code());
         return;
     }
-    setzeStatus(QStringLiteral("Sicherung vom %1 als Liste gespeichert")
-                    .arg(kopie.zeit.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))));
+    setzeStatus(QStringLiteral("Sicherung als Liste gespeichert"));
 }
 
 void TFrmMain::MitEepromVergleichenClick()

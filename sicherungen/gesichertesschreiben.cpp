@@ -100,6 +100,11 @@ SchnellErgebnis uebertrageSchnellGesichert(Eeprom& eeprom, const Puffer& bild, i
     return schreibeSchnellGesichert(eeprom, bild, letzteAdresse(m), fortschritt, wahl, auftrag);
 }
 
+std::string zurueckgeschriebenText(const QDateTime& zeit)
+{
+    return "Sicherung " + zeit.toString(QStringLiteral("dd.MM. HH:mm")).toStdString() + " zurückgeschrieben";
+}
+
 SchnellErgebnis stelleWiederHer(Eeprom& eeprom, const Sicherungskopie& kopie, Fortschritt& fortschritt,
                                 Sicherungsauftrag& auftrag)
 {

@@ -41,6 +41,10 @@ void uebertrageGesichert(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt&
 SchnellErgebnis uebertrageSchnellGesichert(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt,
                                            Seitenwahl wahl, Sicherungsauftrag& auftrag);
 
+// The window's status line after a restore: "Sicherung 14.12. 16:40
+// zurückgeschrieben", short enough for the smallest window (UTF-8).
+std::string zurueckgeschriebenText(const QDateTime& zeit);
+
 // Writes a backup's bytes back over the whole device with the fast
 // transfer and verifies them, keeping what it replaces as a backup of its own.
 SchnellErgebnis stelleWiederHer(Eeprom& eeprom, const Sicherungskopie& kopie, Fortschritt& fortschritt,

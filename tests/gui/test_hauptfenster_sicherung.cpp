@@ -156,7 +156,7 @@ void TestHauptfensterSicherung::schreibenDannZurueckschreiben()
                                            "Sie hält 2 Einträge, zuerst:\n"
                                            "  DB0ALT / Alte Liste          \n"
                                            "  DB0ZWE / Zweiter             "));
-    QCOMPARE(f.statusText(), QStringLiteral("Sicherung vom 01.03.2026 12:00:01 zurückgeschrieben"));
+    QCOMPARE(f.statusText(), QStringLiteral("Sicherung 01.03. 12:00 zurückgeschrieben"));
     QCOMPARE(u->lies(QStringLiteral("eeprom.bin")), AltesGeraet);
     // The window shows what the device now holds, as a read-back does.
     QCOMPARE(u->liste(), gesehen.eintraege);
@@ -271,7 +271,7 @@ void TestHauptfensterSicherung::ohneAdapterAlsListeSpeichern()
     QCOMPARE(u->antworter.offen(), 0);
     QVERIFY(!schreibbar);
     QCOMPARE(u->lies(QStringLiteral("gerettet.csv")), QByteArray("DB0ALT;Alte Liste\r\nDB0ZWE;Zweiter\r\n"));
-    QCOMPARE(u->fenster->statusText(), QStringLiteral("Sicherung vom 01.02.2026 09:00:00 als Liste gespeichert"));
+    QCOMPARE(u->fenster->statusText(), QStringLiteral("Sicherung als Liste gespeichert"));
 }
 
 void TestHauptfensterSicherung::leereSicherungIstEineZeile()
