@@ -3,6 +3,7 @@
 
 #include "adapterwahl.h"
 #include "befehlslauf.h"
+#include "eeprom/dauer.h"
 #include "eeprom/eeprom.h"
 #include "eeprom/schnell.h"
 #include "eeprom/uebertragung.h"
@@ -54,9 +55,10 @@ void TFrmMain::uebertrageBild(bool schnell)
 
     QString fehler;
     QString ende = QString::fromUtf8(varnok::Beschrieben);
-    // The backup reads the device first; the fast transfer also reads ahead,
-    // writes and verifies: runs over the same bytes.
-    Fortschrittsanzeige anzeige(*this, schnell ? 4 : 2);
+    // The backup reads the whole device first; then the writes, and the fast
+    // transfer's verify, each by how long it takes.
+    Fortschrittsanzeige anzeige(*this, schnell ? varnok::gewichteSchnell(varnok::letzteAdresse(m))
+                                               : varnok::gewichteUebertragen(m));
     try {
         auto ablage = varnok::Sicherungsablage::standard(sicherungsuhr_);
         varnok::Sicherungsauftrag sicherung{ablage, geraeteText(), {}};

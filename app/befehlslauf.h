@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
@@ -51,28 +53,47 @@ private:
     QPointer<QWidget> fokus_;
 };
 
-// Progress of a bus command on the status line and the progress bar. A
-// command of `laeufe` runs over the same bytes (the fast transfer reads,
-// writes, then checks) fills the bar once from start to end; each run begins
-// with maximum().
+// Progress of a bus command on the status line and the progress bar. The
+// runs of a command (the fast transfer reads, writes, then checks) fill the
+// bar once from start to end, each its share by `gewichte`, as long as it
+// is expected to take; each run begins with maximum().
 class TFrmMain::Fortschrittsanzeige final : public varnok::Fortschritt
 {
 public:
-    explicit Fortschrittsanzeige(TFrmMain& fenster, int laeufe = 1) : fenster_(fenster), laeufe_(laeufe) {}
+    explicit Fortschrittsanzeige(TFrmMain& fenster, std::vector<int> gewichte = {1})
+        : fenster_(fenster), gewichte_(std::move(gewichte))
+    {
+        for (const int g : gewichte_)
+            summe_ += g;
+    }
 
     void maximum(int n) override
     {
+        if (lauf_ >= 0)
+            vorher_ += gewicht(lauf_);
         ++lauf_;
         laenge_ = n + 1;
-        fenster_.PBar->setMaximum(laeufe_ * laenge_ - 1);
+        fenster_.PBar->setMaximum(Skala);
     }
     void status(const std::string& text) override { fenster_.setzeStatus(QString::fromStdString(text)); }
-    void position(int n) override { fenster_.PBar->setValue(std::max(lauf_, 0) * laenge_ + n); }
+    void position(int n) override
+    {
+        const long long teil = vorher_ + gewicht(std::max(lauf_, 0)) * n / std::max(laenge_ - 1, 1);
+        fenster_.PBar->setValue(static_cast<int>(teil * Skala / std::max(summe_, 1LL)));
+    }
     void verarbeiteNachrichten() override { fenster_.verarbeiteNachrichten(); }
 
 private:
+    static constexpr int Skala = 10000;
+    long long gewicht(int lauf) const
+    {
+        return static_cast<std::size_t>(lauf) < gewichte_.size() ? gewichte_[static_cast<std::size_t>(lauf)] : 0;
+    }
+
     TFrmMain& fenster_;
-    int laeufe_;
+    std::vector<int> gewichte_;
+    long long summe_ = 0;
+    long long vorher_ = 0;  // the shares of the runs before
     int lauf_ = -1;
     int laenge_ = 0;
 };

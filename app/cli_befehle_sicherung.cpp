@@ -21,6 +21,18 @@ std::string inhaltText(const varnok::Inhaltsangabe& inhalt)
     return text;
 }
 
+std::string zeileVon(const varnok::Sicherungsangabe& angabe)
+{
+    const std::string name = angabe.name.toStdString() + "  ";
+    if (!angabe.fehler.empty())
+        return name + "nicht lesbar: " + angabe.fehler;
+    if (angabe.pruefsumme == varnok::Pruefsumme::Falsch)
+        return name + "verändert: die Bytes passen nicht zu ihrer Prüfsumme; wird nicht zurückgeschrieben";
+    return name + angabe.zeit.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")).toStdString() + "  " +
+           (angabe.geraet.empty() ? "?" : angabe.geraet) + "  " + inhaltText(angabe.inhalt) +
+           (angabe.pruefsumme == varnok::Pruefsumme::Fehlt ? "  (ohne Prüfsumme)" : "");
+}
+
 }  // namespace
 
 int befehlBackups(Kommandolauf& lauf, const QString&)
@@ -29,14 +41,9 @@ int befehlBackups(Kommandolauf& lauf, const QString&)
     const auto angaben = ablage.liste();
     if (angaben.empty())
         lauf.aus() << "Keine Sicherungen in " << ablage.ordner().toStdString() << "\n";
-    for (const auto& angabe : angaben) {
-        lauf.aus() << angabe.name.toStdString() << "  ";
-        if (!angabe.fehler.empty())
-            lauf.aus() << "nicht lesbar: " << angabe.fehler << "\n";
-        else
-            lauf.aus() << angabe.zeit.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")).toStdString() << "  "
-                       << (angabe.geraet.empty() ? "?" : angabe.geraet) << "  " << inhaltText(angabe.inhalt) << "\n";
-    }
+    // The device and the entries come from files anyone may have changed.
+    for (const auto& angabe : angaben)
+        lauf.aus() << lauf.zeigbar(zeileVon(angabe)) << "\n";
     return 0;
 }
 
@@ -44,7 +51,9 @@ int befehlRestore(Kommandolauf& lauf, const QString& sicherung)
 {
     auto ablage = varnok::Sicherungsablage::standard(lauf.umgebung().jetzt);
     QString name = sicherung;
-    if (name.isEmpty()) {
+    if (!name.isNull() && name.isEmpty())
+        return lauf.meldeFehler("Der Name der Sicherung ist leer; ohne ihn schreibt restore die neueste zurück.");
+    if (name.isNull()) {
         const auto angaben = ablage.liste();
         if (angaben.empty())
             return lauf.meldeFehler("Keine Sicherungen in " + ablage.ordner().toStdString());
@@ -56,6 +65,9 @@ int befehlRestore(Kommandolauf& lauf, const QString& sicherung)
     } catch (const std::exception& e) {
         return lauf.meldeFehler(e.what());
     }
+    if (kopie.pruefsumme == varnok::Pruefsumme::Fehlt)
+        lauf.umgebung().fehler << "Hinweis: diese Sicherung einer älteren Fassung trägt keine Prüfsumme; ob ihre "
+                                  "Bytes seither verändert wurden, lässt sich nicht prüfen.\n";
     auto* eeprom = lauf.geraet();
     if (!eeprom)
         return lauf.fehlschlag();

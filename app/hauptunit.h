@@ -25,6 +25,7 @@ class TAboutBox;
 namespace varnok {
 class Eeprom;
 class Dateischicht;
+struct Sicherungskopie;
 }
 
 // The main window: every command enters here and runs to its end on the
@@ -134,10 +135,13 @@ private:
     // A bus command's frame: the guards, the bar, the hourglass; `arbeit`
     // returns the status text at its end or throws, and then the status line
     // says `fehlStatus` and a box the reason. False when it failed.
-    bool fuehreBusbefehlAus(Befehl befehl, int laeufe, const QString& fehlStatus,
+    bool fuehreBusbefehlAus(Befehl befehl, std::vector<int> gewichte, const QString& fehlStatus,
                             const std::function<QString(Fortschrittsanzeige&)>& arbeit);
     // The --device text of the device in use, for the backups.
     std::string geraeteText() const;
+    // A device's bytes in the list, as a read-back shows them.
+    void zeigeGeraeteinhalt(const varnok::Puffer& geraet);
+    void speichereAlsListe(const varnok::Sicherungskopie& kopie, QWidget& ueber);
 
     varnok::Eeprom* eeprom_;
     QString geraeteFehler_;

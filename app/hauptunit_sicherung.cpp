@@ -1,10 +1,18 @@
 // The window's commands around the backups: bring back an earlier content of
 // the device, and compare the list with the device.
 #include <QDir>
-#include "fehler/fehler.h"
+#include <QFileDialog>
+#include <QFileInfo>
 #include <optional>
 
+#include "fehler/fehler.h"
+#include "datei/dateiname.h"
+#include "image/dekodierung.h"
+#include "image/iofehler.h"
+#include "image/speichern.h"
+
 #include "befehlslauf.h"
+#include "eeprom/dauer.h"
 #include "eeprom/schnell.h"
 #include "eeprom/statustexte.h"
 #include "eeprom/uebertragung.h"
@@ -15,7 +23,7 @@
 #include "sicherungen/gesichertesschreiben.h"
 #include "vergleichsdialog.h"
 
-bool TFrmMain::fuehreBusbefehlAus(Befehl befehl, int laeufe, const QString& fehlStatus,
+bool TFrmMain::fuehreBusbefehlAus(Befehl befehl, std::vector<int> gewichte, const QString& fehlStatus,
                                   const std::function<QString(Fortschrittsanzeige&)>& arbeit)
 {
     Lauf lauf(*this, befehl);
@@ -28,7 +36,7 @@ bool TFrmMain::fuehreBusbefehlAus(Befehl befehl, int laeufe, const QString& fehl
 
     QString fehler;
     QString ende;
-    Fortschrittsanzeige anzeige(*this, laeufe);
+    Fortschrittsanzeige anzeige(*this, std::move(gewichte));
     try {
         ende = arbeit(anzeige);
     } catch (const std::exception& e) {
@@ -47,8 +55,9 @@ bool TFrmMain::fuehreBusbefehlAus(Befehl befehl, int laeufe, const QString& fehl
 
 void TFrmMain::FruehererInhaltClick()
 {
+    // Without a device the backups are still listed, to be saved as lists.
     FormActivate();
-    if (befehlLaeuft() || !geraetBereit())
+    if (befehlLaeuft())
         return;
     auto ablage = varnok::Sicherungsablage::standard(sicherungsuhr_);
     auto angaben = ablage.liste();
@@ -56,8 +65,9 @@ void TFrmMain::FruehererInhaltClick()
         zeigeFehler(QStringLiteral("Noch keine Sicherungen in %1.").arg(QDir::toNativeSeparators(ablage.ordner())));
         return;
     }
-    TRueckschreibDialog dialog(ablage, std::move(angaben), this);
-    if (fuehreModalAus(dialog, *this) != QDialog::Accepted || dialog.gewaehlt().isEmpty())
+    TRueckschreibDialog dialog(ablage, std::move(angaben), geraeteText(), eeprom_ != nullptr, this);
+    dialog.speichereAlsListe = [&](const varnok::Sicherungskopie& kopie) { speichereAlsListe(kopie, dialog); };
+    if (fuehreModalAus(dialog, *this) != QDialog::Accepted || dialog.gewaehlt().isEmpty() || !geraetBereit())
         return;
     varnok::Sicherungskopie kopie;
     try {
@@ -66,14 +76,48 @@ void TFrmMain::FruehererInhaltClick()
         zeigeFehler(QString::fromUtf8(e.what()));
         return;
     }
-    // Reading ahead, keeping what it replaces, writing, verifying.
-    fuehreBusbefehlAus(Befehl::Zurueckschreiben, 4, QStringLiteral("EEPROM nicht beschrieben!"),
-                       [&](Fortschrittsanzeige& anzeige) {
-                           varnok::Sicherungsauftrag auftrag{ablage, geraeteText(), {}};
-                           const auto ergebnis = varnok::stelleWiederHer(*eeprom_, kopie, anzeige, auftrag);
-                           return QString::fromStdString(
-                               varnok::schnellErgebnisText(ergebnis, varnok::SchonAufDemStandDerSicherung));
-                       });
+    // Reading the whole device once, keeping it, writing the pages that differ, verifying them.
+    const bool zurueck = fuehreBusbefehlAus(
+        Befehl::Zurueckschreiben, varnok::gewichteSchnell(varnok::EepromGroesse - 1),
+        QStringLiteral("EEPROM nicht beschrieben!"), [&](Fortschrittsanzeige& anzeige) {
+            varnok::Sicherungsauftrag auftrag{ablage, geraeteText(), {}};
+            const auto ergebnis = varnok::stelleWiederHer(*eeprom_, kopie, anzeige, auftrag);
+            if (ergebnis.geschrieben == 0)
+                return QString::fromUtf8(varnok::SchonAufDemStandDerSicherung);
+            return QString::fromStdString(varnok::zurueckgeschriebenText(kopie.zeit));
+        });
+    if (zurueck)
+        zeigeGeraeteinhalt(kopie.bytes);
+}
+
+void TFrmMain::zeigeGeraeteinhalt(const varnok::Puffer& geraet)
+{
+    // As a read-back shows it: the device's list, to be saved as one.
+    *Puffer_ = geraet;
+    zeigeListe(varnok::dekodiere(*Puffer_));
+    listenKodierung_ = varnok::Kodierung::Ansi;
+    Dateispeichernals->setEnabled(true);
+}
+
+void TFrmMain::speichereAlsListe(const varnok::Sicherungskopie& kopie, QWidget& ueber)
+{
+    QFileDialog dialog(&ueber, QStringLiteral("Sicherung als Liste speichern"),
+                       listenDatei_.isEmpty() ? QString() : QFileInfo(listenDatei_).absolutePath(),
+                       QStringLiteral("csv-Dateien (*.csv)"));
+    dialog.setObjectName(QStringLiteral("SicherungAlsListe"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (fuehreModalAus(dialog, ueber) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    try {
+        varnok::speichereRelaisliste(dateien_, varnok::nameAlsBytes(dialog.selectedFiles().constFirst()),
+                                     varnok::dekodiere(kopie.bytes), varnok::Kodierung::Ansi);
+    } catch (const varnok::IoFehler& e) {
+        zeigeIoFehler(e.code());
+        return;
+    }
+    setzeStatus(QStringLiteral("Sicherung als Liste gespeichert"));
 }
 
 void TFrmMain::MitEepromVergleichenClick()
@@ -84,9 +128,14 @@ void TFrmMain::MitEepromVergleichenClick()
     const int m = LB->count();
     QStringList zeilen;
     const bool gelesen = fuehreBusbefehlAus(
-        Befehl::Vergleichen, 1, QStringLiteral("EEPROM nicht ausgelesen!"), [&](Fortschrittsanzeige& anzeige) {
+        Befehl::Vergleichen, {1}, QStringLiteral("EEPROM nicht ausgelesen!"), [&](Fortschrittsanzeige& anzeige) {
             auto geraet = std::make_unique<varnok::Puffer>();
             varnok::liesZurueck(*eeprom_, *geraet, anzeige, Puffer_.get());
+            // Not 1,260 lines of ÿ.
+            if (varnok::istLeer(*geraet)) {
+                zeilen << QStringLiteral("EEPROM: leer (alle Bytes 0xFF)");
+                return QString::fromUtf8(varnok::EepromLeer);
+            }
             const auto unterschiede = varnok::vergleicheEintraege(*geraet, *Puffer_);
             for (const auto& unterschied : unterschiede)
                 zeilen << QString::fromStdString(varnok::unterschiedsZeile(unterschied));

@@ -19,6 +19,7 @@
 
 #include "ch341messung.h"
 #include "ft232h_bench.h"
+#include "sicherungsmessung.h"
 #include "geraet/geraet.h"
 #include "eeprom/schnell.h"
 #include "eeprom/uebertragung.h"
@@ -238,7 +239,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption vollOption("full", "Also the byte-wise transfer of all 1259 entries (long).");
     const QCommandLineOption ch341Option("ch341", "Only the CH341A on the emulated board.");
     const QCommandLineOption ft232hOption("ft232h", "Only the FT232H on its emulator.");
+    const QCommandLineOption sicherungOption("backup", "Only the fast write with its backup, one entry changed.");
     aufruf.addOption(vollOption);
+    aufruf.addOption(sicherungOption);
     aufruf.addOption(ch341Option);
     aufruf.addOption(ft232hOption);
     if (!aufruf.parse(app.arguments())) {
@@ -261,6 +264,10 @@ int main(int argc, char* argv[])
         return 0;
     }
     QTemporaryDir ordner;
+    if (aufruf.isSet(sicherungOption)) {
+        bench::messeGesichertesSchreiben(ordner.path(), *volleListe, alle);
+        return 0;
+    }
     Messung messung(ordner.path());
     StillerFortschritt still;
 
@@ -288,5 +295,6 @@ int main(int argc, char* argv[])
     bench::messeCh341(*volleListe, alle);
     std::printf("\n");
     ft232hVergleich(*volleListe, alle);
+    bench::messeGesichertesSchreiben(ordner.path(), *volleListe, alle);
     return 0;
 }

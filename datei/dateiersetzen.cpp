@@ -76,11 +76,16 @@ bool istErsatzdatei(std::string_view name, std::string_view vorsilbe)
 
 int neueDatei(const std::string& vorsilbe, std::string& name)
 {
+    return neueDateiIn(AT_FDCWD, vorsilbe, name);
+}
+
+int neueDateiIn(int ordner, const std::string& vorsilbe, std::string& name)
+{
     for (int versuch = 0;; ++versuch) {
         name = vorsilbe + zufallsEndung();
         int fd;
         do {
-            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            fd = ::openat(ordner, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0 || errno != EEXIST || versuch == 100)
             return fd >= 0 ? fd : -errno;

@@ -25,6 +25,8 @@ int schliesse(int fd);
 // (permission bits 0666 less the umask); its name goes to `name`. Returns
 // the open descriptor or -errno.
 int neueDatei(const std::string& vorsilbe, std::string& name);
+// The same inside the folder open as `ordner` (or AT_FDCWD), `vorsilbe` without a folder.
+int neueDateiIn(int ordner, const std::string& vorsilbe, std::string& name);
 
 // The permission bits a replacement takes from a file of mode `alt`.
 mode_t ersatzRechte(mode_t alt);

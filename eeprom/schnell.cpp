@@ -22,6 +22,19 @@ std::vector<Eintragsunterschied> eintraegeBis(Puffer& geraet, const Puffer& bild
     return vergleicheEintraege(geraet, *liste);
 }
 
+// The verify reads the pages written into `geraet`; what they held before
+// must not pass for a byte read back.
+SchnellErgebnis pruefeGeschriebene(Eeprom& eeprom, const Puffer& bild, int letzte, const std::vector<Seite>& seiten,
+                                   Puffer& geraet, Fortschritt& fortschritt, Seitenwahl wahl)
+{
+    for (const Seite& s : seiten)
+        for (int a = s.ab; a < s.ende; ++a)
+            geraet[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(~bild[static_cast<std::size_t>(a)]);
+    if (const auto abweichung = pruefeSeiten(eeprom, bild, seiten, letzte, geraet, fortschritt))
+        throw Abweichung(*abweichung, eintraegeBis(geraet, bild, letzte));
+    return {static_cast<int>(seiten.size()), wahl == Seitenwahl::Alle};
+}
+
 }  // namespace
 
 Abweichung::Abweichung(int adresse, std::vector<Eintragsunterschied> eintraege)
@@ -76,13 +89,21 @@ void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt&
 }
 
 SchnellErgebnis uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt,
-                                  Seitenwahl wahl, const VorDemSchreiben& vorher)
+                                  Seitenwahl wahl)
 {
-    return schreibeSchnell(eeprom, bild, letzteAdresse(m), fortschritt, wahl, vorher);
+    return schreibeSchnell(eeprom, bild, letzteAdresse(m), fortschritt, wahl);
+}
+
+SchnellErgebnis schreibeSchnellNachLesen(Eeprom& eeprom, const Puffer& bild, int letzte, Puffer& geraet,
+                                         Fortschritt& fortschritt, Seitenwahl wahl)
+{
+    const auto seiten = wahl == Seitenwahl::Alle ? seitenBis(letzte) : abweichendeSeiten(geraet, bild, letzte);
+    mitSicherung(eeprom, [&] { schreibeSeiten(eeprom, bild, seiten, letzte, fortschritt); });
+    return pruefeGeschriebene(eeprom, bild, letzte, seiten, geraet, fortschritt, wahl);
 }
 
 SchnellErgebnis schreibeSchnell(Eeprom& eeprom, const Puffer& bild, int letzte, Fortschritt& fortschritt,
-                                Seitenwahl wahl, const VorDemSchreiben& vorher)
+                                Seitenwahl wahl)
 {
     // What the device holds, as far as read; what was not read can't match the image.
     auto geraet = std::make_unique<Puffer>();
@@ -92,13 +113,9 @@ SchnellErgebnis schreibeSchnell(Eeprom& eeprom, const Puffer& bild, int letzte, 
         eeprom.pruefeAdapter();
         seiten = wahl == Seitenwahl::Alle ? seitenBis(letzte)
                                           : abweichendeSeiten(eeprom, bild, letzte, *geraet, fortschritt);
-        if (!seiten.empty() && vorher)
-            vorher();
         schreibeSeiten(eeprom, bild, seiten, letzte, fortschritt);
     });
-    if (const auto abweichung = pruefeSeiten(eeprom, bild, seiten, letzte, *geraet, fortschritt))
-        throw Abweichung(*abweichung, eintraegeBis(*geraet, bild, letzte));
-    return {static_cast<int>(seiten.size()), wahl == Seitenwahl::Alle};
+    return pruefeGeschriebene(eeprom, bild, letzte, seiten, *geraet, fortschritt, wahl);
 }
 
 std::string schnellErgebnisText(const SchnellErgebnis& ergebnis, const char* unveraendert)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,10 +28,6 @@ struct SchnellErgebnis {
     int geschrieben = 0;  // pages written
     bool alle = false;    // every page written, changed or not
 };
-
-// Called once the pages to write are known and there are some, before the
-// first write; what it throws stops the transfer with nothing written.
-using VorDemSchreiben = std::function<void()>;
 
 // The verify found the device differing from the image.
 class Abweichung : public BusFehler {
@@ -63,11 +58,18 @@ void schreibeSeitenweise(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt&
 // nothing to do are left out. Throws BusFehler, and Abweichung when the
 // verify finds a difference.
 SchnellErgebnis uebertrageSchnell(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt,
-                                  Seitenwahl wahl = Seitenwahl::Geaenderte, const VorDemSchreiben& vorher = {});
+                                  Seitenwahl wahl = Seitenwahl::Geaenderte);
 
 // The same for the image's bytes 0 .. letzte, whatever they hold.
 SchnellErgebnis schreibeSchnell(Eeprom& eeprom, const Puffer& bild, int letzte, Fortschritt& fortschritt,
-                                Seitenwahl wahl = Seitenwahl::Geaenderte, const VorDemSchreiben& vorher = {});
+                                Seitenwahl wahl = Seitenwahl::Geaenderte);
+
+// The same after the whole device was read into `geraet` (as for its
+// backup): the pages to write come from that read, so the device is read
+// only once more, for the verify of the pages written. Progress: writing and
+// verifying, as above.
+SchnellErgebnis schreibeSchnellNachLesen(Eeprom& eeprom, const Puffer& bild, int letzte, Puffer& geraet,
+                                         Fortschritt& fortschritt, Seitenwahl wahl = Seitenwahl::Geaenderte);
 
 // How the window ends a fast transfer: "EEPROM geprüft, 3 Seiten
 // geändert", or `unveraendert` when nothing needed writing (UTF-8).

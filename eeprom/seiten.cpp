@@ -74,6 +74,15 @@ std::vector<Seite> abweichendeSeiten(Eeprom& eeprom, const Puffer& bild, int let
     return abweichend;
 }
 
+std::vector<Seite> abweichendeSeiten(const Puffer& geraet, const Puffer& bild, int letzte)
+{
+    std::vector<Seite> abweichend;
+    for (const Seite& s : seitenBis(letzte))
+        if (!gleich(geraet, bild, s.ab, s.ende))
+            abweichend.push_back(s);
+    return abweichend;
+}
+
 void schreibeSeiten(Eeprom& eeprom, const Puffer& bild, const std::vector<Seite>& seiten, int letzte,
                     Fortschritt& fortschritt)
 {

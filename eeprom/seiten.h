@@ -29,6 +29,10 @@ std::vector<Seite> seitenBis(int letzte);
 std::vector<Seite> abweichendeSeiten(Eeprom& eeprom, const Puffer& bild, int letzte, Puffer& geraet,
                                      Fortschritt& fortschritt);
 
+// The pages of 0 .. letzte whose bytes in `geraet`, the whole device as read,
+// differ from `bild`.
+std::vector<Seite> abweichendeSeiten(const Puffer& geraet, const Puffer& bild, int letzte);
+
 // A page write of `bild` for each page, with acknowledge polling; nothing
 // at all for no pages. Throws BusFehler.
 void schreibeSeiten(Eeprom& eeprom, const Puffer& bild, const std::vector<Seite>& seiten, int letzte,

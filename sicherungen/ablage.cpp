@@ -3,40 +3,71 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QStandardPaths>
-#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "datei/neueohneersetzen.h"
 #include "fehler/dateigrund.h"
+#include "fehler/systemfehler.h"
 #include "sicherungsfehler.h"
+#include "sicherungsname.h"
+#include "sicherungsordner.h"
 
 namespace varnok {
 
 namespace {
 
-const QString Endung = QStringLiteral(".sicherung");
-const QString Zeitform = QStringLiteral("yyyy-MM-dd_HH-mm-ss");
+// A backup is 32 KiB and a few lines; more is no backup of ours.
+constexpr qint64 HoechstensBytes = EepromGroesse + 4096;
 
-const QRegularExpression& namensMuster()
-{
-    static const QRegularExpression muster(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?\\.sicherung$"));
-    return muster;
-}
-
-// Newest first: by the time in the name, then by the number after it.
-bool neuer(const QString& a, const QString& b)
-{
-    const auto ma = namensMuster().match(a);
-    const auto mb = namensMuster().match(b);
-    if (ma.captured(1) != mb.captured(1))
-        return ma.captured(1) > mb.captured(1);
-    return ma.captured(2).toInt() > mb.captured(2).toInt();
-}
+const char* const Vorne = "Sicherung nicht geschrieben: ";
+const char* const AndererOrdner = " XDG_DATA_HOME kann auf einen anderen Ordner zeigen; die Sicherungen liegen dann "
+                                  "in $XDG_DATA_HOME/varnok/sicherungen.";
 
 std::string text(const QString& s)
 {
     return s.toStdString();
+}
+
+// Empty for a count VARNOK_SICHERUNGEN may give, else why not.
+std::string anzahlFehler(const QString& wert, int& anzahl)
+{
+    const QString zahl = wert.trimmed();
+    const std::string erlaubt = "; erlaubt sind ganze Zahlen von 1 bis " +
+                                std::to_string(Sicherungsablage::HoechsteAnzahl) + ".";
+    const std::string vorne = std::string(Sicherungsablage::AnzahlVariable) + "=\"" + text(wert) + "\" ist ";
+    static const QRegularExpression ganzeZahl(QStringLiteral("^[+-]?\\d+$"));
+    if (!ganzeZahl.match(zahl).hasMatch())
+        return vorne + "keine ganze Zahl" + erlaubt;
+    bool passt = false;
+    const qlonglong n = zahl.toLongLong(&passt);
+    if (zahl.startsWith(QLatin1Char('-')) || (passt && n < 1))
+        return vorne + "zu klein" + erlaubt;
+    if (!passt || n > Sicherungsablage::HoechsteAnzahl)
+        return vorne + "zu groß" + erlaubt;
+    anzahl = static_cast<int>(n);
+    return {};
+}
+
+// The folder, created where missing, open as a descriptor. Throws SicherungsFehler.
+int oeffneOrdner(const QString& ordner)
+{
+    if (ordner.isEmpty())
+        throw SicherungsFehler(std::string(Vorne) +
+                               "kein Ordner dafür bekannt, weder XDG_DATA_HOME noch HOME nennen einen absoluten Pfad." +
+                               AndererOrdner);
+    int e = legeOrdnerAn(ordner);
+    int fd = -1;
+    if (e == 0) {
+        fd = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        e = fd < 0 ? errno : 0;
+    }
+    if (e != 0)
+        throw SicherungsFehler(std::string(Vorne) + "der Ordner " + text(ordner) + " lässt sich nicht anlegen (" +
+                                   systemfehlerText(e) + ")." + AndererOrdner,
+                               Fehlerort::inDatei(text(ordner)));
+    return fd;
 }
 
 }  // namespace
@@ -50,61 +81,43 @@ Sicherungsablage::Sicherungsablage(QString ordner, int behalten, Zeitgeber jetzt
 
 Sicherungsablage Sicherungsablage::standard(Zeitgeber jetzt)
 {
-    const QString daten = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    Sicherungsablage ablage(daten + QStringLiteral("/varnok/sicherungen"), StandardAnzahl, std::move(jetzt));
+    Sicherungsablage ablage(sicherungsordner(), StandardAnzahl, std::move(jetzt));
     if (qEnvironmentVariableIsSet(AnzahlVariable)) {
-        ablage.anzahlText_ = qEnvironmentVariable(AnzahlVariable);
-        bool zahl = false;
-        const int n = ablage.anzahlText_.trimmed().toInt(&zahl);
-        ablage.behalten_ = zahl ? n : 0;
+        ablage.anzahlFehler_ = anzahlFehler(qEnvironmentVariable(AnzahlVariable), ablage.behalten_);
+        if (!ablage.anzahlFehler_.empty())
+            ablage.behalten_ = 0;
     }
     return ablage;
 }
 
 QString Sicherungsablage::lege(const Puffer& geraet, const std::string& geraeteText)
 {
-    const std::string vorne = "Sicherung nicht geschrieben: ";
     if (behalten_ < 1)
-        throw SicherungsFehler(vorne + AnzahlVariable + "=\"" + text(anzahlText_) +
-                               "\" ist keine Anzahl; erlaubt sind ganze Zahlen ab 1.");
-    if (!QDir().mkpath(ordner_))
-        throw SicherungsFehler(vorne + "der Ordner " + text(ordner_) + " lässt sich nicht anlegen.");
+        throw SicherungsFehler(Vorne + anzahlFehler_);
+    const int ordner = oeffneOrdner(ordner_);
     Sicherungskopie kopie;
     kopie.zeit = jetzt_();
     kopie.geraet = geraeteText;
     kopie.bytes = geraet;
-    const QString stamm = kopie.zeit.toString(Zeitform);
-    QString pfad = ordner_ + QLatin1Char('/') + stamm + Endung;
-    for (int n = 2; QFile::exists(pfad); ++n)
-        pfad = ordner_ + QLatin1Char('/') + stamm + QLatin1Char('_') + QString::number(n) + Endung;
-
     const QByteArray inhalt = dateiInhalt(kopie);
-    QSaveFile datei(pfad);
-    errno = 0;
-    bool ok = datei.open(QIODevice::WriteOnly);
-    if (ok) {
-        errno = 0;
-        ok = datei.write(inhalt) == inhalt.size();
-    }
-    if (ok) {
-        errno = 0;
-        ok = datei.commit();
-    }
-    if (!ok) {
-        const QString grund = dateiGrund(datei, errno);
-        datei.cancelWriting();
-        throw SicherungsFehler(vorne + text(pfad) + ": " + text(grund) + ".", Fehlerort::inDatei(text(pfad)));
-    }
+    const qint64 nummer = naechsteNummer(namen());
+    std::string name;
+    const int e = legeNeuAn(
+        ordner, [&](int n) { return QFile::encodeName(sicherungsname(nummer + n, kopie.zeit)).toStdString(); },
+        std::string_view(inhalt.constData(), static_cast<std::size_t>(inhalt.size())), name);
+    ::close(ordner);
+    const QString pfad = ordner_ + QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(name));
+    if (e != 0)
+        throw SicherungsFehler(Vorne + text(ordner_) + ": " + systemfehlerText(e) + ".",
+                               Fehlerort::inDatei(text(ordner_)));
     raeumeAuf(namen());
     return pfad;
 }
 
 QStringList Sicherungsablage::namen() const
 {
-    QStringList namen = QDir(ordner_).entryList({QStringLiteral("*") + Endung}, QDir::Files);
-    namen.removeIf([](const QString& n) { return !namensMuster().match(n).hasMatch(); });
-    std::sort(namen.begin(), namen.end(), neuer);
-    return namen;
+    // Links and other files too: a name taken is never given to a backup.
+    return neuesteZuerst(QDir(ordner_).entryList(QDir::Files | QDir::System | QDir::Hidden));
 }
 
 void Sicherungsablage::raeumeAuf(const QStringList& neuesteZuerst) const
@@ -122,10 +135,11 @@ std::vector<Sicherungsangabe> Sicherungsablage::liste() const
         angabe.name = name;
         angabe.pfad = ordner_ + QLatin1Char('/') + name;
         try {
-            const Sicherungskopie kopie = lies(angabe.pfad);
+            const Sicherungskopie kopie = liesWieSie(angabe.pfad);
             angabe.zeit = kopie.zeit;
             angabe.geraet = kopie.geraet;
             angabe.inhalt = inhaltVon(kopie.bytes);
+            angabe.pruefsumme = kopie.pruefsumme;
         } catch (const SicherungsFehler& e) {
             angabe.fehler = e.what();
         }
@@ -134,21 +148,43 @@ std::vector<Sicherungsangabe> Sicherungsablage::liste() const
     return angaben;
 }
 
+QString Sicherungsablage::pfadVon(const QString& nameOderPfad) const
+{
+    return nameOderPfad.contains(QLatin1Char('/')) ? nameOderPfad : ordner_ + QLatin1Char('/') + nameOderPfad;
+}
+
 Sicherungskopie Sicherungsablage::lies(const QString& nameOderPfad) const
 {
-    const QString pfad = nameOderPfad.contains(QLatin1Char('/')) ? nameOderPfad
-                                                                  : ordner_ + QLatin1Char('/') + nameOderPfad;
+    const QString pfad = pfadVon(nameOderPfad);
+    Sicherungskopie kopie = liesWieSie(pfad);
+    pruefeUnveraendert(kopie, pfad);
+    return kopie;
+}
+
+Sicherungskopie Sicherungsablage::liesWieSie(const QString& pfad) const
+{
     QFile datei(pfad);
     errno = 0;
     if (!datei.open(QIODevice::ReadOnly))
         throw SicherungsFehler(text(pfad) + ": " + text(dateiGrund(datei, errno)) + ".", Fehlerort::inDatei(text(pfad)));
-    // A backup is 32 KiB and a few lines; more is no backup of ours.
-    const QByteArray inhalt = datei.read(EepromGroesse + 4096);
+    const QByteArray inhalt = datei.read(HoechstensBytes + 1);
     try {
+        if (inhalt.size() > HoechstensBytes)
+            throw SicherungsFehler("zu lang für eine Sicherung (mehr als " + std::to_string(HoechstensBytes) +
+                                   " Bytes)");
         return ausDatei(inhalt);
     } catch (const SicherungsFehler& e) {
         throw SicherungsFehler(text(pfad) + ": " + e.what() + ".", Fehlerort::inDatei(text(pfad)));
     }
+}
+
+void pruefeUnveraendert(const Sicherungskopie& kopie, const QString& pfad)
+{
+    if (kopie.pruefsumme == Pruefsumme::Falsch)
+        throw SicherungsFehler(text(pfad) +
+                                   ": verändert, die Bytes passen nicht zu ihrer Prüfsumme (SHA-256); sie wird nicht "
+                                   "zurückgeschrieben.",
+                               Fehlerort::inDatei(text(pfad)));
 }
 
 }  // namespace varnok

@@ -60,13 +60,36 @@ void uebertrageGesichert(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt&
 
 namespace {
 
+// Reads the device's bytes [ab, ende) into `geraet`, shown as part of the run over 0 .. letzte.
+void liesTeil(Eeprom& eeprom, Puffer& geraet, int ab, int ende, Leseanzeige::Text text, Fortschritt& massstab)
+{
+    Leseanzeige anzeige(massstab, text);
+    anzeige.beginne(ab);
+    eeprom.leseBereich(static_cast<std::uint16_t>(ab), &geraet[static_cast<std::size_t>(ab)],
+                       static_cast<std::size_t>(ende - ab), anzeige);
+}
+
 SchnellErgebnis schreibeSchnellGesichert(Eeprom& eeprom, const Puffer& bild, int letzte, Fortschritt& fortschritt,
                                          Seitenwahl wahl, Sicherungsauftrag& auftrag)
 {
-    return schreibeSchnell(eeprom, bild, letzte, fortschritt, wahl, [&] {
-        const auto geraet = liesFuerSicherung(eeprom, bild, letzte, fortschritt);
-        sichereWennNoetig(auftrag, *geraet, bild, letzte);
-    });
+    // One read of the whole device serves the choice of pages and the
+    // backup. The part the list covers comes first: where the device holds
+    // the list already, nothing more is read and nothing kept.
+    eeprom.pruefeAdapter();
+    auto geraet = std::make_unique<Puffer>();
+    fuelleUngleich(*geraet, bild);
+    Massstab massstab(fortschritt, letzte);
+    massstab.maximum(EepromGroesse - 1);
+    liesTeil(eeprom, *geraet, 0, letzte + 1, statusLesen, massstab);
+    const bool gleich = std::equal(bild.begin(), bild.begin() + letzte + 1, geraet->begin());
+    if (gleich && wahl == Seitenwahl::Geaenderte)
+        return {};
+    if (!gleich) {
+        if (letzte + 1 < EepromGroesse)
+            liesTeil(eeprom, *geraet, letzte + 1, EepromGroesse, statusSichern, massstab);
+        auftrag.angelegt = auftrag.ablage.lege(*geraet, auftrag.geraet);
+    }
+    return schreibeSchnellNachLesen(eeprom, bild, letzte, *geraet, fortschritt, wahl);
 }
 
 }  // namespace
@@ -75,6 +98,11 @@ SchnellErgebnis uebertrageSchnellGesichert(Eeprom& eeprom, const Puffer& bild, i
                                            Seitenwahl wahl, Sicherungsauftrag& auftrag)
 {
     return schreibeSchnellGesichert(eeprom, bild, letzteAdresse(m), fortschritt, wahl, auftrag);
+}
+
+std::string zurueckgeschriebenText(const QDateTime& zeit)
+{
+    return "Sicherung " + zeit.toString(QStringLiteral("dd.MM. HH:mm")).toStdString() + " zurückgeschrieben";
 }
 
 SchnellErgebnis stelleWiederHer(Eeprom& eeprom, const Sicherungskopie& kopie, Fortschritt& fortschritt,

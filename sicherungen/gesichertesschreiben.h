@@ -34,10 +34,16 @@ void sichereWennNoetig(Sicherungsauftrag& auftrag, const Puffer& geraet, const P
 void uebertrageGesichert(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt,
                          Sicherungsauftrag& auftrag);
 
-// The fast transfer; when there are pages to write, the device is read and
-// kept first. Throws as uebertrageSchnell, and SicherungsFehler.
+// The fast transfer after one read of the whole device, which chooses the
+// pages and is kept when any differ; a device that holds the list already
+// is read only as far as the list goes. Throws as uebertrageSchnell, and
+// SicherungsFehler.
 SchnellErgebnis uebertrageSchnellGesichert(Eeprom& eeprom, const Puffer& bild, int m, Fortschritt& fortschritt,
                                            Seitenwahl wahl, Sicherungsauftrag& auftrag);
+
+// The window's status line after a restore: "Sicherung 14.12. 16:40
+// zurückgeschrieben", short enough for the smallest window (UTF-8).
+std::string zurueckgeschriebenText(const QDateTime& zeit);
 
 // Writes a backup's bytes back over the whole device with the fast
 // transfer and verifies them, keeping what it replaces as a backup of its own.

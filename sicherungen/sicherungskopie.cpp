@@ -1,5 +1,6 @@
 #include "sicherungskopie.h"
 
+#include <QCryptographicHash>
 #include <algorithm>
 
 #include "image/ansi.h"
@@ -13,6 +14,7 @@ namespace {
 const QByteArray Kennung = "Varnok-Sicherung 1";
 const QByteArray Zeit = "Zeit: ";
 const QByteArray GeraetFeld = "Gerät: ";
+const QByteArray SummenFeld = "SHA-256: ";
 
 // A header value on one line.
 QByteArray einzeilig(QByteArray text)
@@ -21,6 +23,17 @@ QByteArray einzeilig(QByteArray text)
         if (static_cast<unsigned char>(c) < 0x20)
             c = '?';
     return text;
+}
+
+QByteArray summeVon(const char* bytes)
+{
+    return QCryptographicHash::hash(QByteArrayView(bytes, EepromGroesse), QCryptographicHash::Sha256).toHex();
+}
+
+std::string groessenFehler(qsizetype bytes)
+{
+    return std::string(bytes < EepromGroesse ? "unvollständig" : "zu lang") + " (" + std::to_string(bytes) +
+           " statt " + std::to_string(EepromGroesse) + " Bytes)";
 }
 
 }  // namespace
@@ -50,8 +63,10 @@ QByteArray dateiInhalt(const Sicherungskopie& kopie)
     for (std::size_t i = 0; i < angabe.ersteEintraege.size() && !angabe.leer; ++i)
         kopf += "Eintrag " + QByteArray::number(static_cast<int>(i + 1)) + ": " +
                 einzeilig(ansiZuText(angabe.ersteEintraege[i]).toUtf8()) + "\n";
-    kopf += "Bytes: " + QByteArray::number(EepromGroesse) + "\n\n";
-    return kopf + QByteArray(reinterpret_cast<const char*>(kopie.bytes.data()), EepromGroesse);
+    const auto* bytes = reinterpret_cast<const char*>(kopie.bytes.data());
+    kopf += "Bytes: " + QByteArray::number(EepromGroesse) + "\n";
+    kopf += SummenFeld + summeVon(bytes) + "\n\n";
+    return kopf + QByteArray(bytes, EepromGroesse);
 }
 
 Sicherungskopie ausDatei(const QByteArray& inhalt)
@@ -60,17 +75,20 @@ Sicherungskopie ausDatei(const QByteArray& inhalt)
     if (!inhalt.startsWith(Kennung + "\n") || kopfEnde < 0)
         throw SicherungsFehler("keine Sicherung von Varnok");
     if (inhalt.size() - kopfEnde - 2 != EepromGroesse)
-        throw SicherungsFehler("unvollständig (" + std::to_string(inhalt.size() - kopfEnde - 2) + " statt " +
-                               std::to_string(EepromGroesse) + " Bytes)");
+        throw SicherungsFehler(groessenFehler(inhalt.size() - kopfEnde - 2));
+    const char* bytes = inhalt.constData() + kopfEnde + 2;
     Sicherungskopie kopie;
+    kopie.pruefsumme = Pruefsumme::Fehlt;
     for (const QByteArray& zeile : inhalt.left(kopfEnde).split('\n')) {
+        if (zeile.startsWith(SummenFeld))
+            kopie.pruefsumme = zeile.mid(SummenFeld.size()) == summeVon(bytes) ? Pruefsumme::Stimmt : Pruefsumme::Falsch;
         if (zeile.startsWith(Zeit))
             kopie.zeit = QDateTime::fromString(QString::fromUtf8(zeile.mid(Zeit.size())), Qt::ISODate);
         else if (zeile.startsWith(GeraetFeld))
             kopie.geraet = zeile.mid(GeraetFeld.size()).toStdString();
     }
     leere(kopie.bytes);
-    std::copy_n(inhalt.constData() + kopfEnde + 2, EepromGroesse, kopie.bytes.begin());
+    std::copy_n(bytes, EepromGroesse, kopie.bytes.begin());
     return kopie;
 }
 

@@ -9,11 +9,16 @@
 
 namespace varnok {
 
+// Whether a backup's bytes are still those it was written with: its header
+// carries their SHA-256. Backups of older versions carry none.
+enum class Pruefsumme { Stimmt, Fehlt, Falsch };
+
 // What a write replaced: the whole device as it was, when, and on which device.
 struct Sicherungskopie {
     QDateTime zeit;
     std::string geraet;  // as --device names it; empty where unknown
     Puffer bytes{};      // the device in 0 .. EepromGroesse - 1, the slack '#'
+    Pruefsumme pruefsumme = Pruefsumme::Stimmt;  // as read from a file
 };
 
 // What a backup held, as a person tells them apart.
@@ -32,7 +37,8 @@ bool istLeer(const Puffer& geraet);
 // line, then the device's 32,768 bytes.
 QByteArray dateiInhalt(const Sicherungskopie& kopie);
 
-// Throws SicherungsFehler naming what is wrong with `inhalt`.
+// Throws SicherungsFehler naming what is wrong with `inhalt`; a checksum
+// that does not match is no error here but told in `pruefsumme`.
 Sicherungskopie ausDatei(const QByteArray& inhalt);
 
 }  // namespace varnok

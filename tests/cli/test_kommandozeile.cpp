@@ -265,12 +265,12 @@ TEST_F(CliTest, FastWriteWritesOnlyChangedPagesUnlessAllIsGiven)
     schreibe("liste.csv", Liste);
     struct Fall {
         QStringList optionen;
-        bool liest;
+        bool sichert;  // reads on past the list for the backup
         bool schreibt;
     };
     const Fall faelle[] = {
         {{"--fast"}, true, true},           // onto the erased device
-        {{"--fast"}, true, false},          // the same list again
+        {{"--fast"}, false, false},         // the same list again
         {{"--fast", "--all"}, false, true},  // every page all the same
     };
     for (const auto& fall : faelle) {
@@ -279,7 +279,9 @@ TEST_F(CliTest, FastWriteWritesOnlyChangedPagesUnlessAllIsGiven)
                               true);
         ASSERT_EQ(lauf.code, 0) << lauf.fehler;
         EXPECT_EQ(lauf.aus, "EEPROM beschrieben und geprüft!\n");
-        EXPECT_EQ(lauf.fehler.find("Lese Daten aus EEPROM 0") != std::string::npos, fall.liest) << lauf.fehler;
+        // One read: the list's part, then the rest for the backup where it is kept.
+        EXPECT_NE(lauf.fehler.find("Lese Daten aus EEPROM 0"), std::string::npos);
+        EXPECT_EQ(lauf.fehler.find("Sichere EEPROM-Inhalt 32700") != std::string::npos, fall.sichert);
         EXPECT_EQ(lauf.fehler.find("Schreibe Seite 2 von 2 in das EEPROM") != std::string::npos, fall.schreibt)
             << lauf.fehler;
     }

@@ -9,6 +9,7 @@
 #include "eeprom/schnell.h"
 #include "eeprom/statustexte.h"
 #include "image/laden.h"
+#include "sicherungen/gesichertesschreiben.h"
 
 using namespace guitest;
 
@@ -143,7 +144,8 @@ void TestHauptfensterStart::nurDateinamenWerdenGekuerzt()
                                     varnok::schnellErgebnisText({512, false}), varnok::schnellErgebnisText({512, true}),
                                     std::string(varnok::SchonAufDemStand), std::string(varnok::SchonAufDemStandDerSicherung),
                                     std::string(varnok::AusgelesenLeer), std::string(varnok::ListeGleichEeprom),
-                                    TFrmMain::KeinAdapterHinweis.toStdString()}) {
+                                    TFrmMain::KeinAdapterHinweis.toStdString(),
+                                    varnok::zurueckgeschriebenText(QDateTime(QDate(2026, 12, 28), QTime(23, 58)))}) {
         f.setzeStatus(QString::fromStdString(text));
         QCOMPARE(feld->angezeigterText(), QString::fromStdString(text));
         QVERIFY2(feld->fontMetrics().horizontalAdvance(feld->angezeigterText()) <= feld->width() - 4,
