@@ -13,19 +13,21 @@ _varnok_cli()
             return
             ;;
         --device)
-            # The kinds, then what `varnok-cli adapter` finds now (its lines
-            # begin with the --device text; notes begin with a capital).
-            local geraete
-            geraete="sim: none parport: ioport:0x378 i2c: ch341 ft232h $("$1" adapter 2>/dev/null |
-                awk '$1 ~ /^[a-z0-9]+(:|$)/ { print $1 }')"
-            COMPREPLY=($(compgen -W "$geraete" -- "$cur"))
-            [[ ${COMPREPLY-} == sim: ]] && compopt -o nospace 2>/dev/null
             if [[ $cur == sim:* ]]; then
+                # After sim: comes a file, and only files are offered.
                 local datei=${cur#sim:}
                 cur=$datei
                 _filedir
                 COMPREPLY=("${COMPREPLY[@]/#/sim:}")
                 cur=sim:$datei
+            else
+                # The kinds, then what `varnok-cli adapter` finds now (its lines
+                # begin with the --device text; notes begin with a capital).
+                local geraete
+                geraete="sim: none parport: ioport:0x378 i2c: ch341 ft232h $("$1" adapter 2>/dev/null |
+                    awk '$1 ~ /^[a-z0-9]+(:|$)/ { print $1 }')"
+                COMPREPLY=($(compgen -W "$geraete" -- "$cur"))
+                [[ ${COMPREPLY-} == sim: ]] && compopt -o nospace 2>/dev/null
             fi
             __ltrim_colon_completions "$cur"
             return

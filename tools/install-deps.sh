@@ -1,17 +1,23 @@
 #!/bin/sh
-# Installs what building and testing Varnok needs on Debian 12, if it is missing.
+# Installs what building, running and testing Varnok need on Debian 12, where
+# missing: the build dependencies of debian/control, with build-essential, as
+# dpkg-buildpackage checks them, and the packages of tools/test-deps.
 set -eu
-pakete="cmake make g++ qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev fonts-dejavu-core
-        libqt6svg6 sigrok-cli desktop-file-utils dpkg-dev lintian pkg-config libusb-1.0-0-dev
-        libftdi1-dev debhelper appstream bash-completion"
+cd "$(dirname "$0")/.."
 fehlt=""
-for p in $pakete; do
+# shellcheck disable=SC2013  # one package a word
+for p in $(sed 's/#.*//' tools/test-deps); do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fehlt="$fehlt $p"
 done
-[ -z "$fehlt" ] && exit 0
+# dpkg-checkbuilddeps (dpkg-dev, part of build-essential) asks what dpkg-buildpackage will.
+bau=ok
+command -v dpkg-checkbuilddeps >/dev/null 2>&1 && dpkg-checkbuilddeps >/dev/null 2>&1 || bau=fehlt
+[ -z "$fehlt" ] && [ "$bau" = ok ] && exit 0
 als_root=""
 [ "$(id -u)" -eq 0 ] || als_root=sudo
-export DEBIAN_FRONTEND=noninteractive
-$als_root apt-get update -q
+# Through env, since sudo drops the caller's environment.
+apt="$als_root env DEBIAN_FRONTEND=noninteractive apt-get -y -q --no-install-recommends"
+$apt update
+[ "$bau" = ok ] || $apt build-dep ./
 # shellcheck disable=SC2086
-$als_root apt-get install -y -q --no-install-recommends $fehlt
+[ -z "$fehlt" ] || $apt install $fehlt

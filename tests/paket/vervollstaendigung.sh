@@ -58,6 +58,7 @@ ALT.CSV liste.csv notiz.txt ordner spur.vcd|varnok-cli read -o ''
 sim: sim:$arbeit/varnok-eeprom.bin|varnok-cli --device sim
 ch341|varnok-cli --device ch
 ft232h|varnok-cli --device f
+ALT.CSV liste.csv notiz.txt ordner spur.vcd|varnok-cli --device sim :
 liste.csv|varnok-cli --device sim : li
 TABELLE
 exit $fehler
