@@ -289,4 +289,9 @@ Usb& Usb::echt()
     return usb;
 }
 
+std::unique_ptr<Usb> Usb::neu()
+{
+    return std::make_unique<EchtesUsb>();
+}
+
 }  // namespace varnok
