@@ -202,7 +202,7 @@ private:
             abgezogen_ = true;
             break;
         case Stoerung::Kurz:
-            if (zurueck_.size() + wartend() > vorher)
+            if (wartend() > vorher)
                 verlorenNach_ = static_cast<std::ptrdiff_t>(zurueck_.size() + wartend()) - 1;
             break;
         case Stoerung::Spaet:

@@ -191,6 +191,10 @@ private:
         int ergebnis = 0;
         const int fehler = s->bus->fuehreAus(*s, client, ergebnis);
         umockdev_ioctl_client_complete(client, fehler ? -1 : ergebnis, fehler);
+        // A reaped URB is written back on completing, so it is let go only now.
+        for (const Urb& u : s->bus->geerntet_)
+            gib(u);
+        s->bus->geerntet_.clear();
         return TRUE;
     }
 
@@ -275,7 +279,7 @@ private:
                 UMockdevIoctlData* zeiger = umockdev_ioctl_data_resolve(arg, 0, sizeof(void*), nullptr);
                 umockdev_ioctl_data_set_ptr(zeiger, 0, it->daten);
                 g_object_unref(zeiger);
-                gib(*it);
+                geerntet_.push_back(*it);
                 s.fertig.erase(it);
                 return 0;
             }
@@ -379,6 +383,7 @@ private:
 
     UMockdevTestbed* testbed_;
     std::mutex mutex_;
+    std::vector<Urb> geerntet_;
     std::map<std::string, std::unique_ptr<Steckplatz>> steckplaetze_;
 };
 
