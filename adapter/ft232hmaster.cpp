@@ -65,7 +65,7 @@ Ft232hMaster::Ft232hMaster(FtdiZugang& zugang, const std::string& rest, const st
 {
     const UsbGeraet g = waehleUsbProgrammer(Ft232hProgrammer, ft232hBoards(zugang), rest);
     bezeichnung_ = "ft232h:" + usbStelle(g);
-    if (const UsbFehler f = zugang.oeffne(g, ftdi_); f != UsbFehler::Keiner)
+    if (const UsbFehler f = zugang.oeffne(g, uhr_, ftdi_); f != UsbFehler::Keiner)
         usbNichtGeoeffnet(Ft232hProgrammer, bezeichnung_, g, f);
     ftdi_->zeichneAuf(spur);
     belege();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "bus/uhr.h"
 #include "usb.h"
 
 namespace varnok {
@@ -43,7 +44,7 @@ public:
     virtual UsbFehler setzeModus(FtdiModus modus) = 0;
 
     // The command stream out, all of it; its answers in: `laenge` bytes, or
-    // what came until `ms` had passed (then Zeit).
+    // what came until `ms` had passed on the clock it was opened with (then Zeit).
     virtual UsbFehler schreibe(const std::uint8_t* daten, std::size_t laenge) = 0;
     virtual UsbFehler lese(std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt, unsigned ms) = 0;
 
@@ -61,10 +62,13 @@ public:
 
     // Every USB device, from the descriptors the kernel keeps.
     virtual UsbFehler geraete(std::vector<UsbGeraet>& liste) = 0;
-    virtual UsbFehler oeffne(const UsbGeraet& geraet, std::unique_ptr<FtdiVerbindung>& verbindung) = 0;
+    virtual UsbFehler oeffne(const UsbGeraet& geraet, Uhr& uhr, std::unique_ptr<FtdiVerbindung>& verbindung) = 0;
 
     // libftdi and libusb on the running system.
     static FtdiZugang& echt();
+    // The same with a libusb context of its own, made now: it lists what is
+    // plugged in from now on (a test's emulated buses).
+    static std::unique_ptr<FtdiZugang> neu();
 };
 
 }  // namespace varnok

@@ -3,6 +3,7 @@
 #include <ftdi.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "ft232hzugang.h"
@@ -16,8 +17,8 @@ constexpr int KanalA = 0;  // channel A is USB interface 0
 
 class EchteFtdiVerbindung final : public FtdiVerbindung {
 public:
-    EchteFtdiVerbindung(const UsbGeraet& geraet, std::unique_ptr<UsbVerbindung> usb)
-        : geraet_(geraet), usb_(std::move(usb))
+    EchteFtdiVerbindung(const UsbGeraet& geraet, Uhr& uhr, std::unique_ptr<UsbVerbindung> usb)
+        : geraet_(geraet), uhr_(uhr), usb_(std::move(usb))
     {
     }
     ~EchteFtdiVerbindung() override { gibFrei(); }
@@ -79,7 +80,7 @@ public:
     {
         // The chip sends what it has each latency period, possibly nothing; so read until it's all there.
         bewegt = 0;
-        const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        const std::int64_t ende = uhr_.nanos() + std::chrono::nanoseconds(std::chrono::milliseconds(ms)).count();
         while (bewegt < laenge) {
             const int n = ftdi_read_data(ftdi_, daten + bewegt, static_cast<int>(laenge - bewegt));
             if (n != 0)
@@ -87,7 +88,7 @@ public:
             if (n < 0)
                 return wasWar();
             bewegt += static_cast<std::size_t>(n);
-            if (bewegt < laenge && std::chrono::steady_clock::now() > ende)
+            if (bewegt < laenge && uhr_.nanos() > ende)
                 return UsbFehler::Zeit;
         }
         return UsbFehler::Keiner;
@@ -116,29 +117,42 @@ private:
     }
 
     UsbGeraet geraet_;
+    Uhr& uhr_;
     std::unique_ptr<UsbVerbindung> usb_;
     ftdi_context* ftdi_ = nullptr;
 };
 
 class EchterFtdiZugang final : public FtdiZugang {
 public:
-    UsbFehler geraete(std::vector<UsbGeraet>& liste) override { return Usb::echt().geraete(liste); }
-    UsbFehler oeffne(const UsbGeraet& geraet, std::unique_ptr<FtdiVerbindung>& verbindung) override
+    explicit EchterFtdiZugang(Usb& usb) : usb_(usb) {}
+    explicit EchterFtdiZugang(std::unique_ptr<Usb> eigenes) : eigenes_(std::move(eigenes)), usb_(*eigenes_) {}
+
+    UsbFehler geraete(std::vector<UsbGeraet>& liste) override { return usb_.geraete(liste); }
+    UsbFehler oeffne(const UsbGeraet& geraet, Uhr& uhr, std::unique_ptr<FtdiVerbindung>& verbindung) override
     {
         std::unique_ptr<UsbVerbindung> usb;
-        const UsbFehler f = Usb::echt().oeffne(geraet, usb);
+        const UsbFehler f = usb_.oeffne(geraet, usb);
         if (f == UsbFehler::Keiner)
-            verbindung = std::make_unique<EchteFtdiVerbindung>(geraet, std::move(usb));
+            verbindung = std::make_unique<EchteFtdiVerbindung>(geraet, uhr, std::move(usb));
         return f;
     }
+
+private:
+    std::unique_ptr<Usb> eigenes_;
+    Usb& usb_;
 };
 
 }  // namespace
 
 FtdiZugang& FtdiZugang::echt()
 {
-    static EchterFtdiZugang zugang;
+    static EchterFtdiZugang zugang(Usb::echt());
     return zugang;
+}
+
+std::unique_ptr<FtdiZugang> FtdiZugang::neu()
+{
+    return std::make_unique<EchterFtdiZugang>(Usb::neu());
 }
 
 }  // namespace varnok

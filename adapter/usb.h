@@ -102,6 +102,8 @@ public:
 
     // libusb on the running system.
     static Usb& echt();
+    // The same in a context of its own, made at the first request.
+    static std::unique_ptr<Usb> neu();
 };
 
 }  // namespace varnok

@@ -305,4 +305,9 @@ Usb& Usb::echt()
     return usb;
 }
 
+std::unique_ptr<Usb> Usb::neu()
+{
+    return std::make_unique<EchtesUsb>();
+}
+
 }  // namespace varnok

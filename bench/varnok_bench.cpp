@@ -233,8 +233,9 @@ int main(int argc, char* argv[])
         "On the emulated CH341A board, in the board's own time (USB round trip 1 ms and the wire;\n"
         "seconds of wall time): full read, every page written, write + verify and one entry changed\n"
         "at 100k, 400k and 750k, requests one at a time and in flight.\n"
-        "On the emulated FT232H, in the chip's own time (USB round trip 1 ms and the wire): full\n"
-        "read, every page written and one entry changed at 100k, 400k and 1m.");
+        "On the emulated FT232H under the real libftdi1 and libusb, in the chip's own time (USB round\n"
+        "trip 1 ms and the wire): full read, every page written and verified and one entry changed\n"
+        "at 400k, each the median of three.");
     const QCommandLineOption hilfe = aufruf.addHelpOption();
     const QCommandLineOption vollOption("full", "Also the byte-wise transfer of all 1259 entries (long).");
     const QCommandLineOption ch341Option("ch341", "Only the CH341A on the emulated board.");

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <string>
@@ -19,6 +20,14 @@ inline bool macheFifo(const std::string& pfad)
     return ::mkfifo(pfad.c_str(), 0600) == 0;
 }
 
+// The other end stands for another process: its opens go straight to the
+// kernel, past umockdev's preload, which holds a lock of the process while
+// an open waits for the FIFO's other end.
+inline int oeffneEnde(const std::string& pfad, int art)
+{
+    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, pfad.c_str(), art));
+}
+
 // Writes `inhalt` (less than the 64 KiB a pipe buffers) into the FIFO, then
 // closes it: the reader sees its end.
 class FifoSchreiber {
@@ -26,7 +35,7 @@ public:
     FifoSchreiber(std::string pfad, std::string inhalt) : pfad_(std::move(pfad)), inhalt_(std::move(inhalt))
     {
         faden_ = std::thread([this] {
-            const int fd = ::open(pfad_.c_str(), O_WRONLY | O_CLOEXEC);
+            const int fd = oeffneEnde(pfad_, O_WRONLY | O_CLOEXEC);
             if (fd < 0)
                 return;
             for (std::size_t pos = 0; pos < inhalt_.size();) {
@@ -42,7 +51,7 @@ public:
     {
         // A reader of our own lets a writer still waiting in open() go on;
         // what it then writes fits the pipe's buffer.
-        const int fd = ::open(pfad_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = oeffneEnde(pfad_, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         faden_.join();
         if (fd >= 0)
             ::close(fd);
@@ -62,7 +71,7 @@ public:
     explicit FifoLeser(std::string pfad) : pfad_(std::move(pfad))
     {
         faden_ = std::thread([this] {
-            const int fd = ::open(pfad_.c_str(), O_RDONLY | O_CLOEXEC);
+            const int fd = oeffneEnde(pfad_, O_RDONLY | O_CLOEXEC);
             if (fd < 0)
                 return;
             char block[4096];
@@ -80,7 +89,7 @@ public:
     {
         if (faden_.joinable()) {
             // A writer of our own lets a reader still waiting in open() see an end.
-            const int fd = ::open(pfad_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            const int fd = oeffneEnde(pfad_, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0)
                 ::close(fd);
             faden_.join();

@@ -1,7 +1,10 @@
-// The FT232H adapter against the emulated chip: the driver's operations
-// through it at every clock, the requests it makes, and every way opening
-// and USB can fail.
+// The FT232H adapter against the emulated chip under the real libftdi1 and
+// libusb: the driver's operations through it at every clock, the requests
+// it makes, and every way opening and USB can fail.
 #include <gtest/gtest.h>
+
+#include <linux/usbdevice_fs.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +16,9 @@
 #include "adapter/ft232hmaster.h"
 #include "bus/busfehler.h"
 #include "doubles/ch341emulator.h"
-#include "doubles/ft232hemulator.h"
+#include "doubles/fremdgeraet.h"
+#include "doubles/ft232husb.h"
+#include "doubles/usbdevfsbus.h"
 #include "eeprom/eeprom.h"
 #include "eeprom_umgebung.h"
 #include "hw_fakesystem.h"
@@ -23,16 +28,55 @@ namespace {
 
 using Zeilen = std::vector<std::string>;
 
+using Stoerung = Ft232hUsbBoard::Stoerung;
+
 class Ft232h : public ::testing::Test {
-protected:
-    Ft232h() { zugang.boards = {&board}; }
+public:
+    // The board is plugged in at the first need, libusb started after it.
+    UsbdevfsBus::Kernelseite& kernel()
+    {
+        if (!kernel_)
+            kernel_ = &bus.stecke(board);
+        return *kernel_;
+    }
+    FtdiZugang& zugang()
+    {
+        if (!zugang_) {
+            if (eingesteckt)
+                kernel();
+            zugang_ = FtdiZugang::neu();
+        }
+        return *zugang_;
+    }
 
     void oeffne(const std::string& rest = {}, const std::string& takt = {})
     {
         eeprom.reset();
         master.reset();
-        master = std::make_unique<Ft232hMaster>(zugang, rest, takt, uhr);
+        master = std::make_unique<Ft232hMaster>(zugang(), rest, takt, uhr);
         eeprom = std::make_unique<Eeprom>(*master);
+    }
+    // The master's requests: libftdi sends one in pieces of at most 4,096
+    // bytes, and each ends with a send-immediate.
+    Zeilen anfragen() const
+    {
+        Zeilen ganze;
+        std::string teil;
+        for (const auto& a : board.anfragen) {
+            teil += (teil.empty() ? "" : " ") + a;
+            if (a.size() >= 2 && a.compare(a.size() - 2, 2, "87") == 0) {
+                ganze.push_back(teil);
+                teil.clear();
+            }
+        }
+        if (!teil.empty())
+            ganze.push_back(teil);
+        return ganze;
+    }
+    void schliesse()
+    {
+        eeprom.reset();
+        master.reset();
     }
 
     // Opens, then forgets what the opening sent.
@@ -65,8 +109,11 @@ protected:
     void TearDown() override { EXPECT_EQ(board.fehler, Zeilen{}) << "the chip would not have understood this"; }
 
     KunstUhr uhr;
-    EmulierterFtdiZugang zugang;
-    Ft232hBoard board{uhr, 1, 7};
+    UsbdevfsBus bus;
+    Ft232hUsbBoard board{uhr, 1, 7};
+    bool eingesteckt = true;
+    UsbdevfsBus::Kernelseite* kernel_ = nullptr;
+    std::unique_ptr<FtdiZugang> zugang_;
     std::unique_ptr<Ft232hMaster> master;
     std::unique_ptr<Eeprom> eeprom;
 };
@@ -74,26 +121,43 @@ protected:
 TEST_F(Ft232h, FindsTheStreamSetsUpTheMpsseAndReleasesAtTheEnd)
 {
     oeffne();
-    ASSERT_GE(board.anfragen.size(), 3u);
-    EXPECT_EQ(board.anfragen[0], "aa 87") << "the bogus command, whose echo shows where the answers start";
-    EXPECT_EQ(board.anfragen[1].substr(0, 20), "8a 97 8c 86 c7 00 85") << "60 MHz, 3 phases, 100 kHz";
+    ASSERT_GE(anfragen().size(), 3u);
+    EXPECT_EQ(anfragen()[0], "aa 87") << "the bogus command, whose echo shows where the answers start";
+    EXPECT_EQ(anfragen()[1].substr(0, 20), "8a 97 8c 86 c7 00 85") << "60 MHz, 3 phases, 100 kHz";
     EXPECT_EQ(board.latenz, 1u);
-    EXPECT_NE(board.belegtVon, nullptr);
+    EXPECT_TRUE(bus.belegt(board));
+    EXPECT_GT(bus.offen(board), 0);
     EXPECT_EQ(master->bezeichnung(), "ft232h:1-7");
-    eeprom.reset();
-    master.reset();
-    EXPECT_EQ(board.belegtVon, nullptr);
-    EXPECT_EQ(zugang.offen, 0);
+    schliesse();
+    EXPECT_FALSE(bus.belegt(board));
+    EXPECT_EQ(bus.offen(board), 0);
+}
+
+// What libftdi1 asks of the chip at opening and closing, as the chip takes it.
+TEST_F(Ft232h, TheControlRequestsAreTheOnesTheChipKnows)
+{
+    oeffne();
+    schliesse();
+    // Reset, 9600 baud, reset, both purges, latency, bit modes; at the end the serial mode again.
+    EXPECT_EQ(board.steuerungen,
+              (Zeilen{"40 00 0000 0001 0", "40 03 04e2 0201 0", "40 00 0000 0001 0", "40 00 0001 0001 0",
+                      "40 00 0002 0001 0", "40 09 0001 0001 0", "40 0b 0000 0001 0", "40 0b 0200 0001 0",
+                      "40 0b 0000 0001 0"}));
+    // Anything else is stalled and noted.
+    std::vector<std::uint8_t> daten;
+    EXPECT_EQ(board.steuerung({0xC0, 0x05, 0, 1, 2}, daten), -EPIPE);
+    EXPECT_EQ(board.steuerung({0x40, 0x0B, 0x0100, 1, 0}, daten), -EPIPE) << "asynchronous bit-bang";
+    EXPECT_EQ(board.fehler.size(), 2u);
+    board.fehler.clear();
 }
 
 TEST_F(Ft232h, TheSerialDriverLetsGoForTheRunAndGetsTheChipBack)
 {
-    board.serienTreiber = true;
+    kernel().treiber = "ftdi_sio";
     oeffne();
-    EXPECT_FALSE(board.serienTreiber);
-    eeprom.reset();
-    master.reset();
-    EXPECT_TRUE(board.serienTreiber);
+    EXPECT_TRUE(bus.belegt(board));
+    schliesse();
+    EXPECT_EQ(kernel().treiber, "ftdi_sio");
 }
 
 // Every clock carries every operation of the driver; the simulated chip
@@ -132,8 +196,8 @@ TEST_F(Ft232h, ByteWriteIsOneRequestThenTheFixedWaits)
     Eeprom& e = offen();
     const auto vorher = uhr.tickMs();
     e.SchreibeEEPROMByte(0x1234, 0x1D);
-    ASSERT_EQ(board.anfragen.size(), 1u);
-    const std::string& a = board.anfragen[0];
+    ASSERT_EQ(anfragen().size(), 1u);
+    const std::string a = anfragen()[0];
     // Each byte: SDA driven, the byte out on the falling edge, SDA released, the acknowledge in.
     for (const char* byte : {"11 00 00 a0", "11 00 00 12", "11 00 00 34", "11 00 00 1d"})
         EXPECT_NE(a.find(std::string("80 02 03 ") + byte + " 80 02 01 22 00"), std::string::npos) << byte;
@@ -152,12 +216,12 @@ TEST_F(Ft232h, PageWriteIsOneRequestThenPollsUntilTheChipIsDone)
     EXPECT_TRUE(std::equal(seite.begin(), seite.end(), board.eeprom->speicher().begin() + 0x100))
         << "written once the polls are answered, without waiting further";
     // The page, then polls of an address alone: start, 0xA0, stop.
-    ASSERT_GT(board.anfragen.size(), 2u) << "the chip was busy for more than one poll";
-    EXPECT_NE(board.anfragen[0].find("11 00 00 a0"), std::string::npos);
-    for (std::size_t i = 1; i < board.anfragen.size(); ++i) {
-        EXPECT_NE(board.anfragen[i].find("11 00 00 a0"), std::string::npos) << i;
-        EXPECT_EQ(board.anfragen[i].find("11 00 00", board.anfragen[i].find("11 00 00 a0") + 1), std::string::npos)
-            << "nothing but the address: " << board.anfragen[i];
+    ASSERT_GT(anfragen().size(), 2u) << "the chip was busy for more than one poll";
+    EXPECT_NE(anfragen()[0].find("11 00 00 a0"), std::string::npos);
+    for (std::size_t i = 1; i < anfragen().size(); ++i) {
+        EXPECT_NE(anfragen()[i].find("11 00 00 a0"), std::string::npos) << i;
+        EXPECT_EQ(anfragen()[i].find("11 00 00", anfragen()[i].find("11 00 00 a0") + 1), std::string::npos)
+            << "nothing but the address: " << anfragen()[i];
     }
 }
 
@@ -171,8 +235,8 @@ TEST_F(Ft232h, ReadsEveryByteWithTheLastOneUnacknowledgedAndReportsEach)
     e.leseBereich(0x0FF0, ziel.data(), 39, fortschritt);
     EXPECT_TRUE(std::equal(ziel.begin(), ziel.begin() + 39, inhalt.begin() + 0x0FF0));
     EXPECT_EQ(ziel[39], 0xEE);
-    ASSERT_EQ(board.anfragen.size(), 1u);
-    const std::string& a = board.anfragen[0];
+    ASSERT_EQ(anfragen().size(), 1u);
+    const std::string a = anfragen()[0];
     // 38 bytes acknowledged (SDA pulled low for the ninth clock), the last one not.
     std::size_t quittiert = 0;
     for (auto p = a.find("20 00 00 80 00 03 13 00 00"); p != std::string::npos;
@@ -195,7 +259,7 @@ TEST_F(Ft232h, AFullReadGoesInRequestsThatTheReceiveBufferHolds)
     const auto& inhalt = board.eeprom->speicher();
     EXPECT_TRUE(std::equal(inhalt.begin(), inhalt.end(), ganz.begin()));
     // Pieces of 4,096 bytes, each with its address: 4,100 answers, so 9 requests a piece.
-    EXPECT_EQ(board.anfragen.size(), 8u * 9u);
+    EXPECT_EQ(anfragen().size(), 8u * 9u);
 }
 
 TEST_F(Ft232h, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
@@ -203,13 +267,13 @@ TEST_F(Ft232h, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
     board.mitEeprom = false;
     Eeprom& e = offen();
     erwarteKeineAntwort([&] { e.SchreibeEEPROMByte(0x10, 0x55); });
-    EXPECT_EQ(board.anfragen.size(), 1u) << "a write ends with its stop anyway";
+    EXPECT_EQ(anfragen().size(), 1u) << "a write ends with its stop anyway";
     board.anfragen.clear();
     Puffer ziel;
     StillerFortschritt still;
     erwarteKeineAntwort([&] { e.LeseEEPROM(ziel, still); });
-    ASSERT_EQ(board.anfragen.size(), 2u) << "the read's first request, then a stop alone";
-    EXPECT_EQ(board.anfragen[1].find("20 00 00"), std::string::npos);
+    ASSERT_EQ(anfragen().size(), 2u) << "the read's first request, then a stop alone";
+    EXPECT_EQ(anfragen()[1].find("20 00 00"), std::string::npos);
 }
 
 TEST_F(Ft232h, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
@@ -218,11 +282,10 @@ TEST_F(Ft232h, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
     std::vector<std::uint8_t> ziel(3000);
     StillerFortschritt still;
     *board.eeprom = Eeprom24c256(Eeprom24c256::Speicher{});  // all zero: the chip holds SDA low
-    board.zeitNach = board.transfers + 3;
+    board.stoere(Stoerung::Stumm, Ft232hUsbBoard::nach(2));
     EXPECT_THROW(e.leseBereich(0, ziel.data(), ziel.size(), still), BusFehler);
-    eeprom.reset();
-    master.reset();
-    board.zeitNach = -1;  // the chip answers again, the EEPROM kept its power
+    schliesse();
+    board.stoere(Stoerung::Keine);  // the chip answers again, the EEPROM kept its power
 
     Eeprom& wieder = offen();
     wieder.pruefeAdapter();
@@ -237,7 +300,7 @@ TEST_F(Ft232h, AnAnswerThatCameTooLateIsNotTakenForTheNextCommands)
     const auto& inhalt = board.eeprom->speicher();
     std::vector<std::uint8_t> ziel(4);
     StillerFortschritt still;
-    board.spaetBei = board.transfers + 1;  // the answer to the read's request
+    board.stoere(Stoerung::Spaet);  // the answer to the read's request
     EXPECT_THROW(e.leseBereich(0x100, ziel.data(), ziel.size(), still), BusFehler);
 
     // The next command checks the adapter first, as every command does.
@@ -269,7 +332,7 @@ TEST_F(Ft232h, ABusHeldLowIsNoAdapter)
 
 struct UsbFall {
     const char* name;
-    int Ft232hBoard::*knopf;
+    Stoerung stoerung;
     std::vector<const char*> imText;
 };
 
@@ -277,10 +340,12 @@ class Ft232hUsb : public Ft232h, public ::testing::WithParamInterface<UsbFall> {
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, Ft232hUsb,
-    ::testing::Values(UsbFall{"Abgezogen", &Ft232hBoard::abziehenNach,
+    ::testing::Values(UsbFall{"Abgezogen", Stoerung::Abgezogen,
                               {"FT232H ft232h:1-7 ist nicht mehr da (abgezogen?)", "abgebrochen"}},
-                      UsbFall{"Zeitueberschreitung", &Ft232hBoard::zeitNach,
-                              {"FT232H ft232h:1-7 antwortet nicht (Zeitüberschreitung", "einstecken"}}),
+                      UsbFall{"Zeitueberschreitung", Stoerung::Stumm,
+                              {"FT232H ft232h:1-7 antwortet nicht (Zeitüberschreitung", "einstecken"}},
+                      UsbFall{"Blockiert", Stoerung::Blockiert,
+                              {"FT232H ft232h:1-7: USB-Übertragung fehlgeschlagen"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(Ft232hUsb, AFailureInTheMiddleEndsTheCommandWithTheReason)
@@ -288,7 +353,7 @@ TEST_P(Ft232hUsb, AFailureInTheMiddleEndsTheCommandWithTheReason)
     const auto& f = GetParam();
     Eeprom& e = offen();
     std::vector<std::uint8_t> seite(64, 0x42);
-    board.*f.knopf = board.transfers + 1;
+    board.stoere(f.stoerung);
     try {
         e.schreibeSeite(0x0200, seite.data(), seite.size());
         FAIL();
@@ -296,56 +361,99 @@ TEST_P(Ft232hUsb, AFailureInTheMiddleEndsTheCommandWithTheReason)
         for (const char* teil : f.imText)
             EXPECT_NE(std::string(fehler.what()).find(teil), std::string::npos) << fehler.what();
     }
-    eeprom.reset();
-    master.reset();
-    EXPECT_EQ(zugang.offen, 0);
+    schliesse();
+    EXPECT_EQ(bus.offen(board), 0);
 }
+
+class Ft232hOeffnen;
 
 struct OeffnenFall {
     const char* name;
     const char* rest;
-    void (*richte)(Ft232hBoard& board, EmulierterFtdiZugang& zugang);
+    void (*richte)(Ft232hOeffnen& test);
     std::vector<const char*> imText;
 };
 
-class Ft232hOeffnen : public Ft232h, public ::testing::WithParamInterface<OeffnenFall> {};
+class Ft232hOeffnen : public Ft232h, public ::testing::WithParamInterface<OeffnenFall> {
+public:
+    Fremdgeraet maus{1, 2, 0x046D, 0xC077};
+    bool geht = true;  // the machine can stage the case
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, Ft232hOeffnen,
     ::testing::Values(
-        OeffnenFall{"KeinChip", "", [](Ft232hBoard&, EmulierterFtdiZugang& z) { z.boards.clear(); },
+        OeffnenFall{"KeinChip", "",
+                    [](Ft232hOeffnen& t) {
+                        t.eingesteckt = false;
+                        t.bus.stecke(t.maus);
+                    },
                     {"kein FT232H, FT2232H oder FT4232H (USB-Kennung 0403:6014, 6010 oder 6011)", "eingesteckt?"}},
-        OeffnenFall{"AndereNummer", "1-9", [](Ft232hBoard&, EmulierterFtdiZugang&) {},
+        OeffnenFall{"AndereNummer", "1-9", [](Ft232hOeffnen&) {},
                     {"ft232h:1-9", "eingesteckt?", "gefunden sind: ft232h:1-7"}},
-        OeffnenFall{"KeinZugriff", "", [](Ft232hBoard& b, EmulierterFtdiZugang&) { b.zugriff = false; },
+        OeffnenFall{"KeinZugriff", "",
+                    [](Ft232hOeffnen& t) {
+                        t.kernel();
+                        t.geht = t.bus.verweigereZugriff(t.board);
+                    },
                     {"ft232h:1-7 (/dev/bus/usb/001/007)", "Zugriff verweigert", "60-varnok-ft232h.rules",
                      "udevadm control --reload", "plugdev"}},
         OeffnenFall{"TreiberLaesstNichtLos", "",
-                    [](Ft232hBoard& b, EmulierterFtdiZugang&) {
-                        b.serienTreiber = true;
-                        b.treiberLaesstLos = false;
+                    [](Ft232hOeffnen& t) {
+                        t.kernel().treiber = "ftdi_sio";
+                        t.kernel().treiberLaesstLos = false;
                     },
                     {"serielle Kerneltreiber ftdi_sio", "sudo modprobe -r ftdi_sio"}},
-        OeffnenFall{"UsbNichtLesbar", "",
-                    [](Ft232hBoard&, EmulierterFtdiZugang& z) { z.aufzaehlen = UsbFehler::Sonstiger; },
-                    {"USB-Geräte lassen sich nicht aufzählen"}},
-        OeffnenFall{"StummBeimEinrichten", "1-7", [](Ft232hBoard& b, EmulierterFtdiZugang&) { b.zeitNach = 0; },
+        // libftdi1's own opening fails: its reset of the chip.
+        OeffnenFall{"AbgezogenBeimOeffnen", "", [](Ft232hOeffnen& t) { t.board.stoere(Stoerung::Abgezogen); },
+                    {"ft232h:1-7 lässt sich nicht belegen: ", "abziehen und wieder einstecken"}},
+        OeffnenFall{"BlockiertBeimOeffnen", "", [](Ft232hOeffnen& t) { t.board.stoere(Stoerung::Blockiert); },
+                    {"ft232h:1-7 lässt sich nicht belegen: ", "abziehen und wieder einstecken"}},
+        OeffnenFall{"StummBeimEinrichten", "1-7", [](Ft232hOeffnen& t) { t.board.stoere(Stoerung::Stumm); },
                     {"Zeitüberschreitung"}},
-        OeffnenFall{"BusBlockiert", "", [](Ft232hBoard& b, EmulierterFtdiZugang&) { b.sdaKlemmt = true; },
-                    {KeinAdapter}}),
+        OeffnenFall{"BusBlockiert", "", [](Ft232hOeffnen& t) { t.board.sdaKlemmt = true; }, {KeinAdapter}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(Ft232hOeffnen, RefusalNamesTheChipTheReasonAndTheFixAndLeavesItAsItWas)
 {
     const auto& f = GetParam();
-    f.richte(board, zugang);
-    const bool treiber = board.serienTreiber;
+    f.richte(*this);
+    if (!geht)
+        GTEST_SKIP() << "this process opens any node (root)";
+    const std::string treiber = eingesteckt ? kernel().treiber : "";
     const std::string text = oeffnungsFehler(f.rest);
     for (const char* teil : f.imText)
         EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
-    EXPECT_EQ(zugang.offen, 0);
-    EXPECT_EQ(board.belegtVon, nullptr);
-    EXPECT_EQ(board.serienTreiber, treiber);
+    if (!eingesteckt)
+        return;
+    EXPECT_EQ(bus.offen(board), 0);
+    EXPECT_FALSE(bus.belegt(board));
+    EXPECT_EQ(kernel().treiber, treiber);
+}
+
+// libftdi1 makes a libusb context of its own for each chip it opens; where
+// the process has no descriptor left for it, the chip is not taken.
+TEST_F(Ft232h, NoDescriptorLeftForLibftdiIsARefusal)
+{
+    rlimit vorher{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &vorher), 0);
+    bool knapp = false;
+    // The driver's question is the last thing before libftdi1 starts.
+    bus.vorIoctl = [&](unsigned long anfrage) {
+        if (anfrage != USBDEVFS_GETDRIVER || knapp)
+            return;
+        knapp = true;
+        rlimit keine = vorher;
+        keine.rlim_cur = 3;
+        setrlimit(RLIMIT_NOFILE, &keine);
+    };
+    const std::string text = oeffnungsFehler();
+    setrlimit(RLIMIT_NOFILE, &vorher);
+    bus.vorIoctl = nullptr;
+    EXPECT_NE(text.find("ft232h:1-7 lässt sich nicht belegen"), std::string::npos) << text;
+    EXPECT_EQ(bus.offen(board), 0);
+    oeffne();
+    EXPECT_TRUE(bus.belegt(board)) << "with descriptors again it opens";
 }
 
 TEST_F(Ft232h, ASecondProgramOnTheSameChipIsRefusedWhileTheFirstGoesOn)
@@ -359,21 +467,29 @@ TEST_F(Ft232h, ASecondProgramOnTheSameChipIsRefusedWhileTheFirstGoesOn)
     EXPECT_NE(text.find("das Programm beenden"), std::string::npos) << text;
     EXPECT_NO_THROW(erstes->SchreibeEEPROMByte(0x20, 0x21));
     EXPECT_EQ(board.speicher()[0x20], 0x21);
+    erstes.reset();
 }
 
 TEST_F(Ft232h, ChoosesAmongChipsByBusAndDeviceAndIgnoresOtherUsbDevices)
 {
-    Ft232hBoard zweites{uhr, 2, 3, 0x6010};  // an FT2232H
+    Ft232hUsbBoard zweites{uhr, 2, 3, 0x6010};  // an FT2232H
     // A mouse, and an FT232R, which has no MPSSE.
-    zugang.andere = {{1, 2, 0x046D, 0xC077}, {2, 1, 0x0403, 0x6001}};
-    zugang.boards = {&board, &zweites};
+    Fremdgeraet maus{1, 2, 0x046D, 0xC077};
+    Fremdgeraet ft232r{2, 1, 0x0403, 0x6001};
+    kernel();
+    bus.stecke(zweites);
+    bus.stecke(maus);
+    bus.stecke(ft232r);
     oeffne("2-3");
-    EXPECT_NE(zweites.belegtVon, nullptr);
-    EXPECT_EQ(board.belegtVon, nullptr);
-    EXPECT_EQ(ft232hBoards(zugang).size(), 2u);
+    EXPECT_TRUE(bus.belegt(zweites));
+    EXPECT_FALSE(bus.belegt(board));
+    const auto boards = ft232hBoards(zugang());
+    ASSERT_EQ(boards.size(), 2u);
     oeffne();
-    EXPECT_NE(board.belegtVon, nullptr) << "the first one found";
+    // The first one libusb lists.
+    EXPECT_EQ(master->bezeichnung(), "ft232h:" + std::to_string(boards[0].bus) + "-" + std::to_string(boards[0].adresse));
     EXPECT_EQ(zweites.fehler, Zeilen{});
+    schliesse();
 }
 
 TEST(Ft232hAngabe, BusAndDeviceAsLsusbCountsThem)
@@ -395,29 +511,31 @@ TEST(Ft232hSuche, ListsEachChipWithTheFixWhereItCantBeOpened)
     KunstUhr uhr;
     FakeSystem system;
     EmulierterUsb usb;
-    EmulierterFtdiZugang zugang;
-    Ft232hBoard erstes{uhr, 1, 7};
-    Ft232hBoard zweites{uhr, 3, 12, 0x6011};
-    zugang.boards = {&erstes, &zweites};
     system.knoten["/dev/bus/usb/001/007"] = 0;
     system.knoten["/dev/bus/usb/003/012"] = -EACCES;
-    Suche suche{Hardwarezugang{system, usb, zugang}, {}};
     const auto finde = Geraeteangabe::lies("ft232h").art->finde;
     Suchergebnis ergebnis;
-    finde(suche, ergebnis);
+    {
+        UsbdevfsBus bus;
+        Ft232hUsbBoard erstes{uhr, 1, 7};
+        Ft232hUsbBoard zweites{uhr, 3, 12, 0x6011};
+        bus.stecke(erstes);
+        bus.stecke(zweites);
+        const auto zugang = FtdiZugang::neu();
+        Suche suche{Hardwarezugang{system, usb, *zugang}, {}};
+        finde(suche, ergebnis);
+    }
+    // In the order libusb lists them.
     ASSERT_EQ(ergebnis.funde.size(), 2u);
-    EXPECT_EQ(ergebnis.funde[0].geraet, "ft232h:1-7");
-    EXPECT_TRUE(ergebnis.funde[0].nutzbar);
-    EXPECT_EQ(ergebnis.funde[1].geraet, "ft232h:3-12");
-    EXPECT_FALSE(ergebnis.funde[1].nutzbar);
-    EXPECT_NE(ergebnis.funde[1].abhilfe.find("/dev/bus/usb/003/012"), std::string::npos);
-    EXPECT_NE(ergebnis.funde[1].abhilfe.find("60-varnok-ft232h.rules"), std::string::npos);
-
-    zugang.aufzaehlen = UsbFehler::Sonstiger;
-    Suchergebnis leer;
-    finde(suche, leer);
-    EXPECT_TRUE(leer.funde.empty());
-    ASSERT_EQ(leer.hinweise.size(), 1u);
+    const bool umgekehrt = ergebnis.funde[0].geraet == "ft232h:3-12";
+    const auto& erster = ergebnis.funde[umgekehrt ? 1 : 0];
+    const auto& zweiter = ergebnis.funde[umgekehrt ? 0 : 1];
+    EXPECT_EQ(erster.geraet, "ft232h:1-7");
+    EXPECT_TRUE(erster.nutzbar);
+    EXPECT_EQ(zweiter.geraet, "ft232h:3-12");
+    EXPECT_FALSE(zweiter.nutzbar);
+    EXPECT_NE(zweiter.abhilfe.find("/dev/bus/usb/003/012"), std::string::npos);
+    EXPECT_NE(zweiter.abhilfe.find("60-varnok-ft232h.rules"), std::string::npos);
 }
 
 // On a real chip, where VARNOK_FT232H names one ("1-7") with an EEPROM on

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "doubles/ft232hemulator.h"
+#include "doubles/ft232husb.h"
 
 namespace varnok::test {
 namespace {
@@ -29,20 +29,19 @@ void PrintTo(const Regel& regel, std::ostream* aus)
     *aus << regel.name;
 }
 
+// The chip at its USB endpoints: the bit-mode request, commands out, answers in.
 class Ft232hChip : public ::testing::Test {
 protected:
-    Ft232hChip()
+    void setzeModus(FtdiModus modus)
     {
-        zugang.boards = {&board};
-        EXPECT_EQ(zugang.oeffne(board.geraet(), chip), UsbFehler::Keiner);
-        EXPECT_EQ(chip->belege(), UsbFehler::Keiner);
+        std::vector<std::uint8_t> keine;
+        const UsbSetup bitmodus{0x40, 0x0B, static_cast<std::uint16_t>(modus == FtdiModus::Mpsse ? 0x0200 : 0), 1, 0};
+        EXPECT_EQ(board.steuerung(bitmodus, keine), 0);
     }
-    void schreibe(const Bytes& bytes) { EXPECT_EQ(chip->schreibe(bytes.data(), bytes.size()), UsbFehler::Keiner); }
+    void schreibe(const Bytes& bytes) { EXPECT_EQ(board.bulkAus(0x02, bytes.data(), bytes.size()), 0); }
 
     KunstUhr uhr;
-    EmulierterFtdiZugang zugang;
-    Ft232hBoard board{uhr, 1, 7};
-    std::unique_ptr<FtdiVerbindung> chip;
+    Ft232hUsbBoard board{uhr, 1, 7};
 };
 
 class Ft232hEmulator : public Ft232hChip, public ::testing::WithParamInterface<Regel> {};
@@ -86,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(Ft232hEmulator, RefusesWithTheOffendingBytes)
 {
     const Regel& r = GetParam();
-    EXPECT_EQ(chip->setzeModus(r.modus), UsbFehler::Keiner);
+    setzeModus(r.modus);
     if (!r.vorher.empty())
         schreibe(r.vorher);
     EXPECT_EQ(board.fehler, std::vector<std::string>{}) << "the lead-in is fine";
@@ -97,18 +96,56 @@ TEST_P(Ft232hEmulator, RefusesWithTheOffendingBytes)
 
 TEST_F(Ft232hChip, AnswersTheNotesBogusCommandAsTheChipDoesAndTakesTheDialect)
 {
-    EXPECT_EQ(chip->setzeModus(FtdiModus::Mpsse), UsbFehler::Keiner);
+    setzeModus(FtdiModus::Mpsse);
     schreibe(Bereit);
     // A command may end in the next write, as the chip reads a stream.
     schreibe({0xAA, 0x87, 0x80, 0x02});
     schreibe({0x03, 0x11, 0x00, 0x00, 0xA0, 0x80, 0x02, 0x01, 0x22, 0x00, 0x81, 0x87});
-    std::uint8_t antwort[4] = {};
-    std::size_t bewegt = 0;
-    EXPECT_EQ(chip->lese(antwort, 4, bewegt, 1000), UsbFehler::Keiner);
-    EXPECT_EQ(antwort[0], 0xFA);
-    EXPECT_EQ(antwort[1], 0xAA);
-    EXPECT_EQ(antwort[2] & 0x01, 1) << "no start before the address: the EEPROM does not acknowledge";
-    EXPECT_EQ(antwort[3] & 0x05, 0x04) << "SCL low, SDA released";
+    std::vector<std::uint8_t> antwort;
+    int status = -1;
+    ASSERT_TRUE(board.bulkEin(0x81, 512, antwort, status));
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(antwort.size(), 6u) << "a short packet: two status bytes, then the answers";
+    EXPECT_EQ(antwort[0], 0x32);
+    EXPECT_EQ(antwort[1], 0x60);
+    EXPECT_EQ(antwort[2], 0xFA);
+    EXPECT_EQ(antwort[3], 0xAA);
+    EXPECT_EQ(antwort[4] & 0x01, 1) << "no start before the address: the EEPROM does not acknowledge";
+    EXPECT_EQ(antwort[5] & 0x05, 0x04) << "SCL low, SDA released";
+    EXPECT_EQ(board.fehler, std::vector<std::string>{});
+}
+
+// Answers in: two status bytes at the head of every packet of 512, and a
+// short packet ends the transfer; with nothing to send, the chip sends the
+// status bytes alone once its latency timer has run out.
+TEST_F(Ft232hChip, AnswersComeInPacketsEachWithItsStatusBytes)
+{
+    struct Fall {
+        std::size_t antworten;
+        std::size_t platz;
+        std::size_t laenge;
+    };
+    const Fall faelle[] = {{0, 4096, 2}, {4, 4096, 6}, {1000, 4096, 512 + 492}, {1020, 4096, 512 + 512 + 2},
+                           {1020, 1024, 512 + 512}};
+    setzeModus(FtdiModus::Mpsse);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.antworten) + " answers, room for " + std::to_string(f.platz));
+        if (f.antworten) {
+            schreibe(Bytes(f.antworten, 0x81));  // the pins, read
+            schreibe({0x87});
+        }
+        const auto vorher = uhr.nanos();
+        std::vector<std::uint8_t> antwort;
+        int status = -1;
+        ASSERT_TRUE(board.bulkEin(0x81, f.platz, antwort, status));
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(antwort.size(), f.laenge);
+        for (std::size_t p = 0; p < antwort.size(); p += 512) {
+            EXPECT_EQ(antwort[p], 0x32) << p;
+            EXPECT_EQ(antwort[p + 1], 0x60) << p;
+        }
+        EXPECT_EQ(uhr.nanos() - vorher, f.antworten ? 0 : 16'000'000) << "the latency timer's 16 ms";
+    }
     EXPECT_EQ(board.fehler, std::vector<std::string>{});
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-// An FT232H (or FT2232H, FT4232H) board on an emulated USB bus, for tests.
-// Its MPSSE reads the command stream as FTDI's command processor note
-// describes it for the high-speed chips, and as the I2C notes use it: ADBUS0
-// is SCL, ADBUS1 (data out) and ADBUS2 (data in) are tied together as SDA,
-// both lines have pull-ups. It drives the wire-level simulated 24C256 (or an
+// The MPSSE of an FT232H (or FT2232H, FT4232H channel A), for tests; its
+// USB face is in ft232husb.h. It reads the command stream as FTDI's command
+// processor note describes it for the high-speed chips, and as the I2C
+// notes use it: ADBUS0 is SCL, ADBUS1 (data out) and ADBUS2 (data in) are
+// tied together as SDA, both lines have pull-ups. It drives the wire-level simulated 24C256 (or an
 // empty socket) on the test clock and answers as the chip does. Written from
 // the notes, not from the adapter's code, so that the two check each other.
 //
@@ -23,12 +23,11 @@
 
 #include "adapter/ft232hzugang.h"
 #include "doubles/kunstuhr.h"
-#include "doubles/usbbusse.h"
 #include "sim/eeprom24c256.h"
 
 namespace varnok::test {
 
-class Ft232hBoard : public EmulierteSchnittstelle {
+class Ft232hBoard {
 public:
     // The receive buffer of the smallest of the three chips (FT232H: 1 KB).
     static constexpr std::size_t Empfangspuffer = 1024;
@@ -36,8 +35,7 @@ public:
     // note counts four of them for 600 ns.
     static constexpr std::chrono::nanoseconds SetzDauer{150};
 
-    Ft232hBoard(KunstUhr& uhr, int bus, int adresse, std::uint16_t produkt = 0x6014)
-        : uhr_(uhr), geraet_{bus, adresse, 0x0403, produkt}
+    explicit Ft232hBoard(KunstUhr& uhr) : uhr_(uhr)
     {
         Eeprom24c256::Speicher leer;
         leer.fill(0xFF);
@@ -46,10 +44,6 @@ public:
 
     // What the tests set.
     bool mitEeprom = true;          // a chip on the board's I2C pins
-    bool zugriff = true;            // this user may open the node
-    int abziehenNach = -1;          // gone from this USB request on (counted from 0)
-    int zeitNach = -1;              // the chip stops answering USB from this request on
-    int spaetBei = -1;              // this read times out; its answer comes with the next
     int eepromStummNach = -1;       // the EEPROM stops answering from this request on
     bool sdaKlemmt = false;         // something on the board holds SDA low
     std::chrono::nanoseconds rundreise = std::chrono::milliseconds(1);  // a request and its answer
@@ -61,8 +55,6 @@ public:
     int transfers = 0;
     unsigned latenz = 16;               // the latency timer, ms (the chip's default)
 
-    const UsbGeraet& geraet() const { return geraet_; }
-    bool abgezogen() const { return abziehenNach >= 0 && transfers >= abziehenNach; }
     // The clock on SCL, Hz (a bit of data takes one and a half of its periods).
     double sckHz() const { return (div5_ ? 12e6 : 60e6) / ((1.0 + teiler_) * 2); }
 
@@ -73,18 +65,14 @@ public:
         return eeprom->speicher();
     }
 
-    // A USB request reaching the chip: costs a round trip, fails where it is gone.
-    UsbFehler anfrage()
+    // A USB request reaching the chip costs a round trip. Returns its number, counted from 0.
+    int anfrage()
     {
         const int nummer = transfers++;
-        if (abziehenNach >= 0 && nummer >= abziehenNach)
-            return UsbFehler::Abgezogen;
-        if (zeitNach >= 0 && nummer >= zeitNach)
-            return UsbFehler::Zeit;
         if (eepromStummNach >= 0 && nummer >= eepromStummNach)
             mitEeprom = false;
         uhr_.vorstellen(rundreise);
-        return UsbFehler::Keiner;
+        return nummer;
     }
 
     void setzeModus(FtdiModus modus)
@@ -99,21 +87,20 @@ public:
         rest_.clear();
         leitungen();
     }
-    void leere()
+    // The commands not yet carried out, and the answers not yet sent.
+    void leereEingang() { rest_.clear(); }
+    void leereAusgang()
     {
         antwort_.clear();
-        rest_.clear();
         unversandt_ = false;
     }
 
-    UsbFehler schreibe(const std::uint8_t* daten, std::size_t laenge)
+    void schreibe(const std::uint8_t* daten, std::size_t laenge)
     {
-        if (const UsbFehler f = anfrage(); f != UsbFehler::Keiner)
-            return f;
         anfragen.push_back(hex(daten, laenge));
         if (!mpsse_) {
             fehler.push_back("bytes outside MPSSE mode: " + anfragen.back());
-            return UsbFehler::Keiner;
+            return;
         }
         rest_.insert(rest_.end(), daten, daten + laenge);
         std::size_t i = 0;
@@ -130,31 +117,20 @@ public:
         if (antwort_.size() > Empfangspuffer)
             fehler.push_back("answers overflow the receive buffer: " + std::to_string(antwort_.size()) +
                              " bytes waiting after " + anfragen.back());
-        return UsbFehler::Keiner;
     }
 
-    UsbFehler lese(std::uint8_t* daten, std::size_t platz, std::size_t& bewegt, unsigned ms)
+    std::size_t wartend() const { return antwort_.size(); }
+    // Up to `platz` of the answers waiting. Without a send-immediate the chip
+    // keeps short answers until its latency timer runs out.
+    std::size_t gib(std::uint8_t* daten, std::size_t platz)
     {
-        bewegt = 0;
-        if (transfers == spaetBei) {
-            ++transfers;
-            uhr_.vorstellen(std::chrono::milliseconds(ms));
-            return UsbFehler::Zeit;
-        }
-        if (abgezogen())
-            return UsbFehler::Abgezogen;
-        if (zeitNach >= 0 && transfers >= zeitNach)
-            return UsbFehler::Zeit;
-        // Without a send-immediate the chip keeps short answers until its latency timer runs out.
-        if (unversandt_)
+        if (unversandt_ && !antwort_.empty())
             uhr_.vorstellen(std::chrono::milliseconds(latenz));
         unversandt_ = false;
-        for (; bewegt < platz && !antwort_.empty(); antwort_.pop_front())
-            daten[bewegt++] = antwort_.front();
-        if (bewegt == platz)
-            return UsbFehler::Keiner;
-        uhr_.vorstellen(std::chrono::milliseconds(ms));
-        return UsbFehler::Zeit;
+        std::size_t n = 0;
+        for (; n < platz && !antwort_.empty(); antwort_.pop_front())
+            daten[n++] = antwort_.front();
+        return n;
     }
 
 private:
@@ -327,7 +303,6 @@ private:
     }
 
     KunstUhr& uhr_;
-    UsbGeraet geraet_;
     bool mpsse_ = false;
     bool div5_ = true;
     bool dreiPhasen_ = false;
@@ -339,81 +314,6 @@ private:
     bool unversandt_ = false;
     std::vector<std::uint8_t> rest_;
     std::deque<std::uint8_t> antwort_;
-};
-
-// The USB buses with the FTDI boards a test plugs in, and other devices beside them.
-class EmulierterFtdiZugang final : public FtdiZugang, public EmulierteUsbBusse<Ft232hBoard> {
-public:
-    UsbFehler geraete(std::vector<UsbGeraet>& alle) override { return liste(alle); }
-
-    UsbFehler oeffne(const UsbGeraet& g, std::unique_ptr<FtdiVerbindung>& verbindung) override
-    {
-        Ft232hBoard* b = nullptr;
-        const UsbFehler f = zumOeffnen(g, b);
-        if (f == UsbFehler::Keiner)
-            verbindung = std::make_unique<Verbindung>(*b, offen);
-        return f;
-    }
-
-private:
-    class Verbindung final : public FtdiVerbindung {
-    public:
-        Verbindung(Ft232hBoard& b, int& offen) : b_(b), offen_(offen) { ++offen_; }
-        ~Verbindung() override
-        {
-            b_.geschlossen(this);
-            --offen_;
-        }
-        // Channel A is the chip's first interface, the one ftdi_sio holds.
-        UsbFehler treiberAktiv(bool& aktiv) override { return b_.treiberAktiv(b_.abgezogen(), aktiv); }
-        UsbFehler loeseTreiber() override { return b_.loeseTreiber(); }
-        UsbFehler bindeTreiber() override { return b_.bindeTreiber(b_.abgezogen()); }
-        UsbFehler belege() override { return b_.belege(b_.abgezogen(), this); }
-        UsbFehler gibFrei() override { return b_.gibFrei(b_.abgezogen(), this); }
-        UsbFehler setzeZurueck() override { return steuere([&] { b_.leere(); }); }
-        UsbFehler leerePuffer() override { return steuere([&] { b_.leere(); }); }
-        UsbFehler setzeLatenz(unsigned ms) override
-        {
-            if (ms < 1 || ms > 255)
-                return UsbFehler::Sonstiger;
-            return steuere([&] { b_.latenz = ms; });
-        }
-        UsbFehler setzeModus(FtdiModus modus) override { return steuere([&] { b_.setzeModus(modus); }); }
-        UsbFehler schreibe(const std::uint8_t* daten, std::size_t laenge) override
-        {
-            if (const UsbFehler f = pruefe(); f != UsbFehler::Keiner)
-                return f;
-            return b_.schreibe(daten, laenge);
-        }
-        UsbFehler lese(std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt, unsigned ms) override
-        {
-            bewegt = 0;
-            if (const UsbFehler f = pruefe(); f != UsbFehler::Keiner)
-                return f;
-            return b_.lese(daten, laenge, bewegt, ms);
-        }
-
-    private:
-        // A control request on the claimed channel.
-        template <typename F>
-        UsbFehler steuere(F tu)
-        {
-            if (const UsbFehler f = pruefe(); f != UsbFehler::Keiner)
-                return f;
-            if (const UsbFehler f = b_.anfrage(); f != UsbFehler::Keiner)
-                return f;
-            tu();
-            return UsbFehler::Keiner;
-        }
-        UsbFehler pruefe() const
-        {
-            // Transfers on a channel nobody claimed are refused by the kernel.
-            return b_.belegtVon == this || b_.abgezogen() ? UsbFehler::Keiner : UsbFehler::Belegt;
-        }
-
-        Ft232hBoard& b_;
-        int& offen_;
-    };
 };
 
 }  // namespace varnok::test

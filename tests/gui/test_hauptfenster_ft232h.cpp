@@ -1,6 +1,6 @@
-// The window on an emulated FT232H: the Adapter menu offers it, choosing it
-// opens it, a list goes onto it and comes back, and the choice is
-// remembered for the next start.
+// The window on an emulated FT232H under the real libftdi1 and libusb: the
+// Adapter menu offers it, choosing it opens it, a list goes onto it and
+// comes back, and the choice is remembered for the next start.
 #include "fensterumgebung.h"
 
 #include <QCommandLineParser>
@@ -9,7 +9,8 @@
 #include "app/adapterwahl.h"
 #include "core/hw_fakesystem.h"
 #include "doubles/ch341emulator.h"
-#include "doubles/ft232hemulator.h"
+#include "doubles/ft232husb.h"
+#include "doubles/usbdevfsbus.h"
 
 using namespace guitest;
 
@@ -28,14 +29,16 @@ private slots:
 private:
     void starte();
     QAction* eintrag(const QString& geraet);
+    bool belegt() { return bus->belegt(*board); }
 
     static inline const QString Ft232h = QStringLiteral("ft232h:1-7");
     std::unique_ptr<Umgebung> u;
     varnok::test::FakeSystem system;
     varnok::test::EmulierterUsb usb;
-    varnok::test::EmulierterFtdiZugang ftdi;
     varnok::KunstUhr uhr;
-    std::unique_ptr<varnok::test::Ft232hBoard> board;
+    std::unique_ptr<varnok::test::UsbdevfsBus> bus;
+    std::unique_ptr<varnok::test::Ft232hUsbBoard> board;
+    std::unique_ptr<varnok::FtdiZugang> ftdi;
     std::unique_ptr<QSettings> einstellungen;
     std::unique_ptr<Adapterwahl> wahl;
 };
@@ -46,8 +49,10 @@ void TestHauptfensterFt232h::init()
     system.knoten = {{"/dev/bus/usb/001/007", 0}};
     system.sysfsDateien.clear();
     system.sonst["open"] = -ENOENT;
-    board = std::make_unique<varnok::test::Ft232hBoard>(uhr, 1, 7);
-    ftdi.boards = {board.get()};
+    bus = std::make_unique<varnok::test::UsbdevfsBus>();
+    board = std::make_unique<varnok::test::Ft232hUsbBoard>(uhr, 1, 7);
+    bus->stecke(*board);
+    ftdi = varnok::FtdiZugang::neu();
 }
 
 void TestHauptfensterFt232h::cleanup()
@@ -55,15 +60,17 @@ void TestHauptfensterFt232h::cleanup()
     pruefeAufgeraeumt(u);
     wahl.reset();
     einstellungen.reset();
-    QCOMPARE(ftdi.offen, 0);
+    QCOMPARE(bus->offen(*board), 0);
     QCOMPARE(board->fehler, std::vector<std::string>{});
+    ftdi.reset();
     board.reset();
+    bus.reset();
 }
 
 void TestHauptfensterFt232h::starte()
 {
     einstellungen = std::make_unique<QSettings>(u->pfad(QStringLiteral("varnok.conf")), QSettings::IniFormat);
-    const varnok::Hardwarezugang zugang{system, usb, ftdi};
+    const varnok::Hardwarezugang zugang{system, usb, *ftdi};
     const auto uhrFabrik = [this] { return std::make_unique<varnok::test::UhrVerweis>(uhr); };
     wahl = std::make_unique<Adapterwahl>(*einstellungen, zugang, uhrFabrik, u->simPfad());
     QCommandLineParser parser;
@@ -95,7 +102,7 @@ void TestHauptfensterFt232h::menueBietetIhnAnOhneIhnSelbstZuNehmen()
     QCOMPARE(a->text(), QStringLiteral("ft232h:1-7 – FT232H/FT2232H/FT4232H an USB (I2C über MPSSE), Bus 1, Gerät 7"));
     QVERIFY(a->isEnabled());
     QVERIFY2(!a->isChecked(), "a chip that may be someone's serial adapter is not taken by itself");
-    QVERIFY(!board->belegtVon);
+    QVERIFY(!belegt());
 }
 
 void TestHauptfensterFt232h::schreibenUndZuruecklesen()
@@ -105,7 +112,7 @@ void TestHauptfensterFt232h::schreibenUndZuruecklesen()
     TFrmMain& f = *u->fenster;
     eintrag(Ft232h)->trigger();
     QCOMPARE(f.statusText(), QStringLiteral("Adapter ft232h:1-7 gewählt"));
-    QVERIFY(board->belegtVon);
+    QVERIFY(belegt());
     QVERIFY(eintrag(Ft232h)->isChecked());
 
     const QByteArray datei = relaisDatei(70);
@@ -128,9 +135,9 @@ void TestHauptfensterFt232h::gemerktFuerDenNaechstenStart()
     eintrag(Ft232h)->trigger();
     QCOMPARE(einstellungen->value(QStringLiteral("Adapter/Geraet")).toString(), Ft232h);
     wahl.reset();
-    QVERIFY(!board->belegtVon);
+    QVERIFY(!belegt());
     starte();
-    QVERIFY(board->belegtVon);
+    QVERIFY(belegt());
     QVERIFY(eintrag(Ft232h)->isChecked());
 }
 
@@ -142,10 +149,10 @@ void TestHauptfensterFt232h::gemerktNurAlsDerselbeChip()
                            {ort + "serial", "FT1ABC\n"}, {"/sys/bus/usb/devices/1-1/busnum", "1\n"}};
     starte();
     eintrag(Ft232h)->trigger();
-    QVERIFY(board->belegtVon);
+    QVERIFY(belegt());
     wahl.reset();
     starte();
-    QVERIFY2(board->belegtVon, "the same chip is taken again");
+    QVERIFY2(belegt(), "the same chip is taken again");
 
     // After a reboot another one sits at that number: nothing is opened.
     wahl.reset();
@@ -153,7 +160,7 @@ void TestHauptfensterFt232h::gemerktNurAlsDerselbeChip()
     system.sysfsDateien[ort + "serial"] = "JTAG01\n";
     starte();
     QVERIFY(!wahl->eeprom());
-    QVERIFY(!board->belegtVon);
+    QVERIFY(!belegt());
     QVERIFY2(wahl->fehler().contains(QStringLiteral("jetzt „FT2232H JTAG01“, nicht mehr „FT232H FT1ABC“")),
              qPrintable(wahl->fehler()));
     QVERIFY(wahl->fehler().endsWith(QStringLiteral("im Menü „Adapter“ den richtigen wählen.")));
