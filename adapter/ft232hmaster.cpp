@@ -64,6 +64,8 @@ Ft232hMaster::Ft232hMaster(FtdiZugang& zugang, const std::string& rest, const st
 {
     const UsbGeraet g = waehleUsbProgrammer(Ft232hProgrammer, ft232hBoards(zugang), rest);
     bezeichnung_ = "ft232h:" + usbStelle(g);
+    // Only the FT232H has drive-zero; the FT2232H and FT4232H drive their highs.
+    ausgang_ = g.produkt == ftdi::Produkte[0] ? Ft232hAusgang::NurNull : Ft232hAusgang::Gegentakt;
     if (const UsbFehler f = zugang.oeffne(g, ftdi_); f != UsbFehler::Keiner)
         usbNichtGeoeffnet(Ft232hProgrammer, bezeichnung_, g, f);
     belege();
@@ -108,7 +110,7 @@ void Ft232hMaster::richteEin()
         if (const UsbFehler f = ftdi_->setzeModus(modus); f != UsbFehler::Keiner)
             busFehler(f);
     synchronisiere();
-    Ft232hStrom strom(takt_);
+    Ft232hStrom strom(takt_, ausgang_);
     strom.richteEin();
     fuehreAus(strom, nullptr);
 }
@@ -211,7 +213,7 @@ bool Ft232hMaster::fuehreAus(const Ft232hStrom& strom, LeseMelder* melder)
             continue;
         // The rest of the stream stays unsent; a stop of its own frees the bus.
         if (a + 1 < anfragen.size()) {
-            Ft232hStrom stopp(takt_, false);
+            Ft232hStrom stopp(takt_, ausgang_, false);
             stopp.stopp();
             sende(stopp.anfragen().front(), antwort);
         }
@@ -222,7 +224,7 @@ bool Ft232hMaster::fuehreAus(const Ft232hStrom& strom, LeseMelder* melder)
 
 Antwort Ft232hMaster::uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder)
 {
-    Ft232hStrom strom(takt_);
+    Ft232hStrom strom(takt_, ausgang_);
     for (std::size_t i = 0; i < anzahl; ++i) {
         const Nachricht& n = nachrichten[i];
         strom.start();
@@ -240,7 +242,7 @@ Antwort Ft232hMaster::uebertrage(Nachricht* nachrichten, std::size_t anzahl, Les
 void Ft232hMaster::pruefeBus()
 {
     synchronisiere();
-    Ft232hStrom strom(takt_);
+    Ft232hStrom strom(takt_, ausgang_);
     strom.neunTakte();
     strom.stopp();
     std::uint8_t leitungen = 0;

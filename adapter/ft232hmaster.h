@@ -55,6 +55,7 @@ private:
 
     Uhr& uhr_;
     const Ft232hTakt& takt_;
+    Ft232hAusgang ausgang_ = Ft232hAusgang::Gegentakt;
     std::string bezeichnung_;
     std::unique_ptr<FtdiVerbindung> ftdi_;
     bool belegt_ = false;

@@ -15,6 +15,7 @@
 #include "doubles/ch341emulator.h"
 #include "doubles/ft232hemulator.h"
 #include "eeprom/eeprom.h"
+#include "eeprom/schnell.h"
 #include "eeprom_umgebung.h"
 #include "hw_fakesystem.h"
 
@@ -25,7 +26,7 @@ using Zeilen = std::vector<std::string>;
 
 class Ft232h : public ::testing::Test {
 protected:
-    Ft232h() { zugang.boards = {&board}; }
+    explicit Ft232h(std::uint16_t produkt = 0x6014) : board(uhr, 1, 7, produkt) { zugang.boards = {&board}; }
 
     void oeffne(const std::string& rest = {}, const std::string& takt = {})
     {
@@ -66,7 +67,7 @@ protected:
 
     KunstUhr uhr;
     EmulierterFtdiZugang zugang;
-    Ft232hBoard board{uhr, 1, 7};
+    Ft232hBoard board;
     std::unique_ptr<Ft232hMaster> master;
     std::unique_ptr<Eeprom> eeprom;
 };
@@ -76,7 +77,8 @@ TEST_F(Ft232h, FindsTheStreamSetsUpTheMpsseAndReleasesAtTheEnd)
     oeffne();
     ASSERT_GE(board.anfragen.size(), 3u);
     EXPECT_EQ(board.anfragen[0], "aa 87") << "the bogus command, whose echo shows where the answers start";
-    EXPECT_EQ(board.anfragen[1].substr(0, 20), "8a 97 8c 86 c7 00 85") << "60 MHz, 3 phases, 100 kHz";
+    EXPECT_EQ(board.anfragen[1].substr(0, 29), "8a 97 8c 86 ef 00 85 9e 03 00")
+        << "60 MHz, 3 phases, SCL high 4 µs, SCL and SDA only pulled low";
     EXPECT_EQ(board.latenz, 1u);
     EXPECT_NE(board.belegtVon, nullptr);
     EXPECT_EQ(master->bezeichnung(), "ft232h:1-7");
@@ -100,12 +102,13 @@ TEST_F(Ft232h, TheSerialDriverLetsGoForTheRunAndGetsTheChipBack)
 // ignores a transaction whose phases are too short for it.
 TEST_F(Ft232h, EveryClockCarriesPageWriteByteWriteAndRead)
 {
-    const std::pair<const char*, double> takte[] = {{"", 100e3}, {"100k", 100e3}, {"400k", 400e3}, {"1m", 1e6}};
+    // The MPSSE's clock: SCL is high for half its period.
+    const std::pair<const char*, double> takte[] = {{"", 125e3}, {"100k", 125e3}, {"400k", 600e3}, {"1m", 1.5e6}};
     int runde = 0;
     for (const auto& [takt, hz] : takte) {
         SCOPED_TRACE(takt);
         Eeprom& e = offen(takt);
-        EXPECT_DOUBLE_EQ(board.sckHz(), 1.5 * hz) << "three phases make a bit one and a half periods";
+        EXPECT_DOUBLE_EQ(board.sckHz(), hz);
         std::vector<std::uint8_t> seite(64);
         for (int i = 0; i < 64; ++i)
             seite[i] = static_cast<std::uint8_t>(runde * 64 + i);
@@ -228,6 +231,53 @@ TEST_F(Ft232h, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
     wieder.pruefeAdapter();
     EXPECT_NO_THROW(wieder.SchreibeEEPROMByte(0x40, 0x41));
     EXPECT_EQ(board.speicher()[0x40], 0x41);
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The chips at the clocks a 24C256 of any grade takes.
+struct GanzerLauf {
+    const char* name;
+    std::uint16_t produkt;
+    const char* takt;
+    std::chrono::nanoseconds hoch, tief;  // SCL's shortest phases in that mode
+};
+
+void PrintTo(const GanzerLauf& lauf, std::ostream* aus)
+{
+    *aus << lauf.name;
+}
+
+class Ft232hGanz : public Ft232h, public ::testing::WithParamInterface<GanzerLauf> {
+protected:
+    Ft232hGanz() : Ft232h(GetParam().produkt) {}
+};
+
+using std::chrono::nanoseconds;
+INSTANTIATE_TEST_SUITE_P(
+    Chips, Ft232hGanz,
+    ::testing::Values(GanzerLauf{"Ft232h100k", 0x6014, "100k", nanoseconds(4000), nanoseconds(4700)},
+                      GanzerLauf{"Ft232h400k", 0x6014, "400k", nanoseconds(600), nanoseconds(1300)},
+                      GanzerLauf{"Ft2232h100k", 0x6010, "100k", nanoseconds(4000), nanoseconds(4700)},
+                      GanzerLauf{"Ft2232h400k", 0x6010, "400k", nanoseconds(600), nanoseconds(1300)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every page written and verified, then the whole device read; the emulator
+// refuses any moment SDA is driven high against the EEPROM (see TearDown).
+TEST_P(Ft232hGanz, WritesVerifiesAndReadsItAllWithoutAFightInTheModesPhases)
+{
+    const auto& lauf = GetParam();
+    Eeprom& e = offen(lauf.takt);
+    auto bild = std::make_unique<Puffer>();
+    for (int a = 0; a < EepromGroesse; ++a)
+        (*bild)[a] = static_cast<std::uint8_t>((a * 7 + 3) % 251);
+    StillerFortschritt still;
+    schreibeSchnell(e, *bild, EepromGroesse - 1, still, Seitenwahl::Alle);
+    auto gelesen = std::make_unique<Puffer>();
+    e.LeseEEPROM(*gelesen, still);
+    EXPECT_TRUE(std::equal(bild->begin(), bild->begin() + EepromGroesse, gelesen->begin()));
+    EXPECT_GE(board.kuerzestesHoch.count(), lauf.hoch.count()) << "ns";
+    EXPECT_GE(board.kuerzestesTief.count(), lauf.tief.count()) << "ns";
 }
 
 TEST_F(Ft232h, AnAnswerThatCameTooLateIsNotTakenForTheNextCommands)
