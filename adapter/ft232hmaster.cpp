@@ -205,8 +205,6 @@ bool Ft232hMaster::fuehreAus(const Ft232hStrom& strom, LeseMelder* melder)
             case Ft232hStrom::Platz::Art::Leitungen:
                 *platz.ziel = antwort[i];
                 break;
-            case Ft232hStrom::Platz::Art::Egal:
-                break;
             }
         }
         if (quittiert)
@@ -243,8 +241,7 @@ void Ft232hMaster::pruefeBus()
 {
     synchronisiere();
     Ft232hStrom strom(takt_, ausgang_);
-    strom.neunTakte();
-    strom.stopp();
+    strom.gibBusFrei();
     std::uint8_t leitungen = 0;
     strom.liesLeitungen(&leitungen);
     fuehreAus(strom, nullptr);

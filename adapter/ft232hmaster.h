@@ -29,8 +29,9 @@ public:
     Ft232hMaster& operator=(const Ft232hMaster&) = delete;
 
     Antwort uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder = nullptr) override;
-    // Finds the command stream again, clocks a device left sending free and
-    // checks that both lines are high. Throws BusFehler.
+    // Finds the command stream again, frees the bus from a device left in
+    // the middle of a transaction without committing a write, and checks
+    // that both lines are high. Throws BusFehler.
     void pruefeBus() override;
     void WarteSchreibzyklus() override { warteSchreibzyklus(uhr_); }
     std::size_t laengsteLesung() const override { return 4096; }

@@ -145,13 +145,22 @@ void Ft232hStrom::empfange(std::uint8_t* ziel, std::size_t anzahl)
     }
 }
 
-void Ft232hStrom::neunTakte()
+void Ft232hStrom::gibBusFrei()
 {
-    if (frei_)
-        pins(false, Sda::Frei, takt_.tief - halbePeriode());
-    befehl({BytesEin, 0x00, 0x00}, {{Platz::Art::Egal, nullptr, 0}});
-    befehl({BitsEin, 0x00}, {{Platz::Art::Egal, nullptr, 0}});
-    frei_ = false;
+    // A single start after the nine clocks is lost where they end in the
+    // device's acknowledge, and the stop would then commit a cut-off page.
+    // A device receiving holds SDA low for one clock of nine, one sending
+    // lets go at least in the ninth: one of these starts reaches it.
+    for (int takt = 0; takt < 9; ++takt) {
+        pins(false, Sda::Frei, takt_.tief);
+        pins(true, Sda::Frei, takt_.startVorlauf);
+        pins(true, Sda::Tief, takt_.startHalten);
+        pins(false, Sda::Tief);
+    }
+    pins(false, Sda::Tief, takt_.tief);
+    pins(true, Sda::Tief, takt_.stopVorlauf);
+    pins(true, Sda::Frei, takt_.busFrei);
+    frei_ = true;
 }
 
 void Ft232hStrom::liesLeitungen(std::uint8_t* ziel)

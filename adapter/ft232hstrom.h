@@ -39,9 +39,9 @@ public:
     static constexpr std::size_t AntwortenJeAnfrage = 512;
 
     // One byte of an answer: an acknowledge bit, byte `index` of a read, or
-    // something to look at (the lines) or to throw away.
+    // the lines to look at.
     struct Platz {
-        enum class Art { Quittung, Daten, Leitungen, Egal } art;
+        enum class Art { Quittung, Daten, Leitungen } art;
         std::uint8_t* ziel;
         std::size_t index;
     };
@@ -62,8 +62,10 @@ public:
     void sendeQuittiert(std::uint8_t byte);
     // `anzahl` bytes into ziel[0 ..]; all acknowledged but the last, which ends the read.
     void empfange(std::uint8_t* ziel, std::size_t anzahl);
-    // Nine clocks with SDA released: a device left sending lets go.
-    void neunTakte();
+    // Nine clocks with SDA released, each high phase ending in a start where
+    // SDA is high, then a stop: a device left sending lets go, one left
+    // receiving loses its page at the start, and the stop commits nothing.
+    void gibBusFrei();
     // The levels of SCL and SDA into `ziel` (bit 0 SCL, bit 2 SDA).
     void liesLeitungen(std::uint8_t* ziel);
 

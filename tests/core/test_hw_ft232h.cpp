@@ -235,6 +235,61 @@ TEST_F(Ft232h, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A page write cut off, as when the program is killed: after the third data
+// byte's acknowledge, or with some of the fourth byte's bits in, all eight
+// (the EEPROM acknowledging). Opening again raises SCL once more; after
+// seven bits, nine clocks then end where the EEPROM acknowledges, holding
+// SDA low against a single start.
+struct Abbruch {
+    const char* name;
+    Bytes danach;
+};
+
+void PrintTo(const Abbruch& abbruch, std::ostream* aus)
+{
+    *aus << abbruch.name;
+}
+
+class Ft232hAbgebrochen : public Ft232h, public ::testing::WithParamInterface<Abbruch> {
+protected:
+    // The write's stream up to the cut, from a connection that then goes without a word.
+    void schreibeBisZumAbbruch()
+    {
+        std::unique_ptr<FtdiVerbindung> chip;
+        ASSERT_EQ(zugang.oeffne(board.geraet(), chip), UsbFehler::Keiner);
+        ASSERT_EQ(chip->belege(), UsbFehler::Keiner);
+        ASSERT_EQ(chip->setzeModus(FtdiModus::Mpsse), UsbFehler::Keiner);
+        Ft232hStrom strom(*ft232hTakt("400k"), Ft232hAusgang::NurNull);
+        strom.richteEin();
+        strom.start();
+        for (const std::uint8_t byte : {0xA0, 0x01, 0x00, 0x11, 0x22, 0x33})
+            strom.sendeQuittiert(byte);
+        for (const auto& anfrage : strom.anfragen())
+            ASSERT_EQ(chip->schreibe(anfrage.bytes.data(), anfrage.bytes.size()), UsbFehler::Keiner);
+        const Bytes& danach = GetParam().danach;
+        ASSERT_EQ(chip->schreibe(danach.data(), danach.size()), UsbFehler::Keiner);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stellen, Ft232hAbgebrochen,
+                         ::testing::Values(Abbruch{"NachDerQuittung", {}},
+                                           Abbruch{"NachDemAchtenBit", {0x80, 0x02, 0x03, 0x11, 0x00, 0x00, 0x44}},
+                                           Abbruch{"DreiBits", {0x80, 0x02, 0x03, 0x13, 0x02, 0x44}},
+                                           Abbruch{"SiebenBits", {0x80, 0x02, 0x03, 0x13, 0x06, 0x44}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Ft232hAbgebrochen, FreeingTheBusAtTheNextOpeningCommitsNothing)
+{
+    schreibeBisZumAbbruch();
+    Eeprom& e = offen();
+    EXPECT_FALSE(board.eeprom->schreibt()) << "no stop has committed the page";
+    EXPECT_EQ(board.eeprom->schreibzyklen(), 0u);
+    for (int a = 0x100; a < 0x104; ++a)
+        EXPECT_EQ(board.speicher()[a], 0xFF) << a;
+    e.SchreibeEEPROMByte(0x100, 0x5A);
+    EXPECT_EQ(board.speicher()[0x100], 0x5A) << "the bus is free";
+}
+
 // The chips at the clocks a 24C256 of any grade takes.
 struct GanzerLauf {
     const char* name;
