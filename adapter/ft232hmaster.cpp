@@ -222,6 +222,36 @@ bool Ft232hMaster::fuehreAus(const Ft232hStrom& strom, LeseMelder* melder)
 
 Antwort Ft232hMaster::uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder)
 {
+    const bool liest = std::any_of(nachrichten, nachrichten + anzahl, [](const Nachricht& n) { return n.lesen; });
+    if (takt_.zweimalLesen && liest)
+        return uebertrageZweimal(nachrichten, anzahl, melder);
+    return uebertrageEinmal(nachrichten, anzahl, melder);
+}
+
+Antwort Ft232hMaster::uebertrageZweimal(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder)
+{
+    std::vector<Nachricht> erste(nachrichten, nachrichten + anzahl);
+    std::vector<std::vector<std::uint8_t>> gelesen(anzahl);
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        if (!erste[i].lesen)
+            continue;
+        gelesen[i].resize(erste[i].laenge);
+        erste[i].daten = gelesen[i].data();
+    }
+    if (const Antwort a = uebertrageEinmal(erste.data(), anzahl, nullptr); a != Antwort::Ok)
+        return a;
+    const Antwort a = uebertrageEinmal(nachrichten, anzahl, melder);
+    for (std::size_t i = 0; a == Antwort::Ok && i < anzahl; ++i)
+        if (nachrichten[i].lesen && !std::equal(gelesen[i].begin(), gelesen[i].end(), nachrichten[i].daten))
+            throw BusFehler("FT232H " + bezeichnung_ + " hat bei --takt " + takt_.name +
+                                " zweimal Verschiedenes gelesen: das EEPROM ist für diesen Takt zu langsam. "
+                                "Abhilfe: --takt 400k, oder ein EEPROM für 1 MHz (24FC256, AT24C256C).",
+                            Fehlerort::amGeraet(bezeichnung_));
+    return a;
+}
+
+Antwort Ft232hMaster::uebertrageEinmal(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder)
+{
     Ft232hStrom strom(takt_, ausgang_);
     for (std::size_t i = 0; i < anzahl; ++i) {
         const Nachricht& n = nachrichten[i];

@@ -48,6 +48,9 @@ private:
     void synchronisiere();
     // Releases the chip and gives ftdi_sio back what it had.
     void gibZurueck();
+    Antwort uebertrageEinmal(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder);
+    // Once into a copy, then as asked; throws BusFehler where the two differ.
+    Antwort uebertrageZweimal(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder);
     // Sends the requests one by one; false as soon as an acknowledge is missing.
     bool fuehreAus(const Ft232hStrom& strom, LeseMelder* melder);
     void sende(const Ft232hStrom::Anfrage& anfrage, std::uint8_t* antwort);

@@ -35,9 +35,9 @@ const std::vector<Ft232hTakt>& ft232hTakte()
     static const std::vector<Ft232hTakt> takte = {
         // 125 kHz: SCL high 4.0 µs, a bit 12 µs (83 kHz); the next divisor
         // down would leave the high phase short of the standard mode's 4.0 µs.
-        {"100k", 239, ns(4700), ns(4000), ns(4700), ns(4000), ns(4000), ns(4700)},
-        {"400k", 49, ns(1300), ns(600), ns(600), ns(600), ns(600), ns(1300)},
-        {"1m", 19, ns(500), ns(260), ns(260), ns(260), ns(260), ns(500)},
+        {"100k", 239, ns(4700), ns(4000), ns(4700), ns(4000), ns(4000), ns(4700), false},
+        {"400k", 49, ns(1300), ns(600), ns(600), ns(600), ns(600), ns(1300), false},
+        {"1m", 19, ns(500), ns(260), ns(260), ns(260), ns(260), ns(500), true},
     };
     return takte;
 }

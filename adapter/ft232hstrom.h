@@ -15,6 +15,9 @@ struct Ft232hTakt {
     // of a bit's three phases, so the divisor is chosen for that phase.
     std::uint16_t teiler;
     std::chrono::nanoseconds tief, hoch, startVorlauf, startHalten, stopVorlauf, busFrei;
+    // Faster than a 400 kHz part is rated for: its data may come after the
+    // MPSSE has sampled them, so every read goes twice and must agree.
+    bool zweimalLesen;
 };
 
 // How ADBUS0 and ADBUS1 drive a high level.

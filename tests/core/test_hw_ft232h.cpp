@@ -201,6 +201,33 @@ TEST_F(Ft232h, AFullReadGoesInRequestsThatTheReceiveBufferHolds)
     EXPECT_EQ(board.anfragen.size(), 8u * 9u);
 }
 
+// Above 400 kHz a 24LC256's data may come after the MPSSE samples them.
+TEST_F(Ft232h, At1mEveryReadGoesTwiceAndADifferenceIsAnErrorNotData)
+{
+    fuelle(3);
+    const auto& inhalt = board.eeprom->speicher();
+    std::vector<std::uint8_t> ziel(100);
+    StillerFortschritt still;
+    for (const char* takt : {"1m", "400k"}) {
+        SCOPED_TRACE(takt);
+        Eeprom& e = offen(takt);
+        e.leseBereich(0x300, ziel.data(), ziel.size(), still);
+        EXPECT_TRUE(std::equal(ziel.begin(), ziel.end(), inhalt.begin() + 0x300));
+        EXPECT_EQ(board.anfragen.size(), takt == std::string("1m") ? 2u : 1u);
+    }
+    Eeprom& e = offen("1m");
+    board.kippeBitNach = 500;
+    try {
+        e.leseBereich(0x300, ziel.data(), ziel.size(), still);
+        FAIL();
+    } catch (const BusFehler& fehler) {
+        EXPECT_NE(std::string(fehler.what()).find("ft232h:1-7 hat bei --takt 1m zweimal Verschiedenes gelesen"),
+                  std::string::npos)
+            << fehler.what();
+        EXPECT_NE(std::string(fehler.what()).find("--takt 400k"), std::string::npos) << fehler.what();
+    }
+}
+
 TEST_F(Ft232h, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
 {
     board.mitEeprom = false;

@@ -54,6 +54,7 @@ public:
     int spaetBei = -1;              // this read times out; its answer comes with the next
     int eepromStummNach = -1;       // the EEPROM stops answering from this request on
     bool sdaKlemmt = false;         // something on the board holds SDA low
+    int kippeBitNach = -1;          // the bit read in after this many more comes wrong, as a late EEPROM's may
     std::chrono::nanoseconds rundreise = std::chrono::milliseconds(1);  // a request and its answer
     std::unique_ptr<Eeprom24c256> eeprom;
 
@@ -295,7 +296,7 @@ private:
             leitungen();
             const bool steigend = sda();
             uhr_.vorstellen(halb);
-            const bool bit = fallendLesen ? sda() : steigend;
+            const bool bit = (fallendLesen ? sda() : steigend) != (ein && kippeBitNach >= 0 && kippeBitNach-- == 0);
             wert_ &= ~0x01;
             leitungen();
             uhr_.vorstellen(halb);
