@@ -68,7 +68,7 @@ Ft232hMaster::Ft232hMaster(FtdiZugang& zugang, const std::string& rest, const st
     ausgang_ = g.produkt == ftdi::Produkte[0] ? Ft232hAusgang::NurNull : Ft232hAusgang::Gegentakt;
     if (const UsbFehler f = zugang.oeffne(g, ftdi_); f != UsbFehler::Keiner)
         usbNichtGeoeffnet(Ft232hProgrammer, bezeichnung_, g, f);
-    belege();
+    belege(g);
     try {
         richteEin();
         pruefeBus();
@@ -78,7 +78,7 @@ Ft232hMaster::Ft232hMaster(FtdiZugang& zugang, const std::string& rest, const st
     }
 }
 
-void Ft232hMaster::belege()
+void Ft232hMaster::belege(const UsbGeraet& geraet)
 {
     bool aktiv = false;
     // The kernel binds its USB serial driver to these chips; it must let go for the run.
@@ -92,6 +92,9 @@ void Ft232hMaster::belege()
     if (f != UsbFehler::Keiner) {
         if (treiberGeloest_)
             ftdi_->bindeTreiber();
+        // libftdi opens the node again here; refused for its permissions, the fix is the node's.
+        if (f == UsbFehler::KeinZugriff)
+            usbNichtGeoeffnet(Ft232hProgrammer, bezeichnung_, geraet, f);
         usbNichtBelegt(bezeichnung_, f);
     }
     belegt_ = true;

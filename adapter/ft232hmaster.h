@@ -42,7 +42,7 @@ public:
     const std::string& bezeichnung() const { return bezeichnung_; }
 
 private:
-    void belege();
+    void belege(const UsbGeraet& geraet);
     void richteEin();
     // Sends the bogus command and reads until its echo: what comes before it is stale.
     void synchronisiere();

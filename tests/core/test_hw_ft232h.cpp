@@ -480,6 +480,48 @@ TEST_P(Ft232hOeffnen, RefusalNamesTheChipTheReasonAndTheFixAndLeavesItAsItWas)
     EXPECT_EQ(board.serienTreiber, treiber);
 }
 
+// The node the listing read, refused when libftdi opens it again (its -8).
+class BelegenVerweigert final : public FtdiZugang {
+public:
+    explicit BelegenVerweigert(FtdiZugang& echt) : echt_(echt) {}
+    UsbFehler geraete(std::vector<UsbGeraet>& alle) override { return echt_.geraete(alle); }
+    UsbFehler oeffne(const UsbGeraet&, std::unique_ptr<FtdiVerbindung>& verbindung) override
+    {
+        verbindung = std::make_unique<Verbindung>();
+        return UsbFehler::Keiner;
+    }
+
+private:
+    struct Verbindung final : FtdiVerbindung {
+        UsbFehler treiberAktiv(bool& aktiv) override { return aktiv = false, UsbFehler::Keiner; }
+        UsbFehler loeseTreiber() override { return UsbFehler::Keiner; }
+        UsbFehler bindeTreiber() override { return UsbFehler::Keiner; }
+        UsbFehler belege() override { return UsbFehler::KeinZugriff; }
+        UsbFehler gibFrei() override { return UsbFehler::NichtGefunden; }
+        UsbFehler setzeZurueck() override { return UsbFehler::Sonstiger; }
+        UsbFehler leerePuffer() override { return UsbFehler::Sonstiger; }
+        UsbFehler setzeLatenz(unsigned) override { return UsbFehler::Sonstiger; }
+        UsbFehler setzeModus(FtdiModus) override { return UsbFehler::Sonstiger; }
+        UsbFehler schreibe(const std::uint8_t*, std::size_t) override { return UsbFehler::Sonstiger; }
+        UsbFehler lese(std::uint8_t*, std::size_t, std::size_t&, unsigned) override { return UsbFehler::Sonstiger; }
+    };
+    FtdiZugang& echt_;
+};
+
+TEST_F(Ft232h, PermissionsRefusedAtClaimingGiveTheUdevFix)
+{
+    BelegenVerweigert verweigert(zugang);
+    try {
+        Ft232hMaster m(verweigert, "", "", uhr);
+        FAIL();
+    } catch (const GeraeteFehler& e) {
+        const std::string text = e.what();
+        for (const char* teil : {"ft232h:1-7 (/dev/bus/usb/001/007)", "Zugriff verweigert", "60-varnok-ft232h.rules"})
+            EXPECT_NE(text.find(teil), std::string::npos) << teil << " in: " << text;
+        EXPECT_EQ(text.find("einstecken."), std::string::npos) << text;
+    }
+}
+
 TEST_F(Ft232h, ASecondProgramOnTheSameChipIsRefusedWhileTheFirstGoesOn)
 {
     oeffne();
