@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every page written and verified, then the whole device read; the emulator
-// refuses any moment SDA is driven high against the EEPROM (see TearDown).
+// refuses any moment SDA is driven high against the EEPROM.
 TEST_P(Ft232hGanz, WritesVerifiesAndReadsItAllWithoutAFightInTheModesPhases)
 {
     const auto& lauf = GetParam();
@@ -358,6 +358,7 @@ TEST_P(Ft232hGanz, WritesVerifiesAndReadsItAllWithoutAFightInTheModesPhases)
     auto gelesen = std::make_unique<Puffer>();
     e.LeseEEPROM(*gelesen, still);
     EXPECT_TRUE(std::equal(bild->begin(), bild->begin() + EepromGroesse, gelesen->begin()));
+    EXPECT_EQ(board.fehler, Zeilen{});
     EXPECT_GE(board.kuerzestesHoch.count(), lauf.hoch.count()) << "ns";
     EXPECT_GE(board.kuerzestesTief.count(), lauf.tief.count()) << "ns";
 }
