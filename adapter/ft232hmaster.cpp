@@ -65,10 +65,12 @@ Ft232hMaster::Ft232hMaster(FtdiZugang& zugang, const std::string& rest, const st
 {
     const UsbGeraet g = waehleUsbProgrammer(Ft232hProgrammer, ft232hBoards(zugang), rest);
     bezeichnung_ = "ft232h:" + usbStelle(g);
+    // Only the FT232H has drive-zero; the FT2232H and FT4232H drive their highs.
+    ausgang_ = g.produkt == ftdi::Produkte[0] ? Ft232hAusgang::NurNull : Ft232hAusgang::Gegentakt;
     if (const UsbFehler f = zugang.oeffne(g, uhr_, ftdi_); f != UsbFehler::Keiner)
         usbNichtGeoeffnet(Ft232hProgrammer, bezeichnung_, g, f);
     ftdi_->zeichneAuf(spur);
-    belege();
+    belege(g);
     try {
         richteEin();
         pruefeBus();
@@ -78,7 +80,7 @@ Ft232hMaster::Ft232hMaster(FtdiZugang& zugang, const std::string& rest, const st
     }
 }
 
-void Ft232hMaster::belege()
+void Ft232hMaster::belege(const UsbGeraet& geraet)
 {
     bool aktiv = false;
     // The kernel binds its USB serial driver to these chips; it must let go for the run.
@@ -92,6 +94,9 @@ void Ft232hMaster::belege()
     if (f != UsbFehler::Keiner) {
         if (treiberGeloest_)
             ftdi_->bindeTreiber();
+        // libftdi opens the node again here; refused for its permissions, the fix is the node's.
+        if (f == UsbFehler::KeinZugriff)
+            usbNichtGeoeffnet(Ft232hProgrammer, bezeichnung_, geraet, f);
         usbNichtBelegt(bezeichnung_, f);
     }
     belegt_ = true;
@@ -110,7 +115,7 @@ void Ft232hMaster::richteEin()
         if (const UsbFehler f = ftdi_->setzeModus(modus); f != UsbFehler::Keiner)
             busFehler(f);
     synchronisiere();
-    Ft232hStrom strom(takt_);
+    Ft232hStrom strom(takt_, ausgang_);
     strom.richteEin();
     fuehreAus(strom, nullptr);
 }
@@ -205,15 +210,13 @@ bool Ft232hMaster::fuehreAus(const Ft232hStrom& strom, LeseMelder* melder)
             case Ft232hStrom::Platz::Art::Leitungen:
                 *platz.ziel = antwort[i];
                 break;
-            case Ft232hStrom::Platz::Art::Egal:
-                break;
             }
         }
         if (quittiert)
             continue;
         // The rest of the stream stays unsent; a stop of its own frees the bus.
         if (a + 1 < anfragen.size()) {
-            Ft232hStrom stopp(takt_, false);
+            Ft232hStrom stopp(takt_, ausgang_, false);
             stopp.stopp();
             sende(stopp.anfragen().front(), antwort);
         }
@@ -224,7 +227,37 @@ bool Ft232hMaster::fuehreAus(const Ft232hStrom& strom, LeseMelder* melder)
 
 Antwort Ft232hMaster::uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder)
 {
-    Ft232hStrom strom(takt_);
+    const bool liest = std::any_of(nachrichten, nachrichten + anzahl, [](const Nachricht& n) { return n.lesen; });
+    if (takt_.zweimalLesen && liest)
+        return uebertrageZweimal(nachrichten, anzahl, melder);
+    return uebertrageEinmal(nachrichten, anzahl, melder);
+}
+
+Antwort Ft232hMaster::uebertrageZweimal(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder)
+{
+    std::vector<Nachricht> erste(nachrichten, nachrichten + anzahl);
+    std::vector<std::vector<std::uint8_t>> gelesen(anzahl);
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        if (!erste[i].lesen)
+            continue;
+        gelesen[i].resize(erste[i].laenge);
+        erste[i].daten = gelesen[i].data();
+    }
+    if (const Antwort a = uebertrageEinmal(erste.data(), anzahl, nullptr); a != Antwort::Ok)
+        return a;
+    const Antwort a = uebertrageEinmal(nachrichten, anzahl, melder);
+    for (std::size_t i = 0; a == Antwort::Ok && i < anzahl; ++i)
+        if (nachrichten[i].lesen && !std::equal(gelesen[i].begin(), gelesen[i].end(), nachrichten[i].daten))
+            throw BusFehler("FT232H " + bezeichnung_ + " hat bei --takt " + takt_.name +
+                                " zweimal Verschiedenes gelesen: das EEPROM ist für diesen Takt zu langsam. "
+                                "Abhilfe: --takt 400k, oder ein EEPROM für 1 MHz (24FC256, AT24C256C).",
+                            Fehlerort::amGeraet(bezeichnung_));
+    return a;
+}
+
+Antwort Ft232hMaster::uebertrageEinmal(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder)
+{
+    Ft232hStrom strom(takt_, ausgang_);
     for (std::size_t i = 0; i < anzahl; ++i) {
         const Nachricht& n = nachrichten[i];
         strom.start();
@@ -242,9 +275,8 @@ Antwort Ft232hMaster::uebertrage(Nachricht* nachrichten, std::size_t anzahl, Les
 void Ft232hMaster::pruefeBus()
 {
     synchronisiere();
-    Ft232hStrom strom(takt_);
-    strom.neunTakte();
-    strom.stopp();
+    Ft232hStrom strom(takt_, ausgang_);
+    strom.gibBusFrei();
     std::uint8_t leitungen = 0;
     strom.liesLeitungen(&leitungen);
     fuehreAus(strom, nullptr);

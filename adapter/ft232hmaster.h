@@ -31,8 +31,9 @@ public:
     Ft232hMaster& operator=(const Ft232hMaster&) = delete;
 
     Antwort uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder = nullptr) override;
-    // Finds the command stream again, clocks a device left sending free and
-    // checks that both lines are high. Throws BusFehler.
+    // Finds the command stream again, frees the bus from a device left in
+    // the middle of a transaction without committing a write, and checks
+    // that both lines are high. Throws BusFehler.
     void pruefeBus() override;
     void WarteSchreibzyklus() override { warteSchreibzyklus(uhr_); }
     std::size_t laengsteLesung() const override { return 4096; }
@@ -43,12 +44,15 @@ public:
     const std::string& bezeichnung() const { return bezeichnung_; }
 
 private:
-    void belege();
+    void belege(const UsbGeraet& geraet);
     void richteEin();
     // Sends the bogus command and reads until its echo: what comes before it is stale.
     void synchronisiere();
     // Releases the chip and gives ftdi_sio back what it had.
     void gibZurueck();
+    Antwort uebertrageEinmal(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder);
+    // Once into a copy, then as asked; throws BusFehler where the two differ.
+    Antwort uebertrageZweimal(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder);
     // Sends the requests one by one; false as soon as an acknowledge is missing.
     bool fuehreAus(const Ft232hStrom& strom, LeseMelder* melder);
     void sende(const Ft232hStrom::Anfrage& anfrage, std::uint8_t* antwort);
@@ -57,6 +61,7 @@ private:
 
     Uhr& uhr_;
     const Ft232hTakt& takt_;
+    Ft232hAusgang ausgang_ = Ft232hAusgang::Gegentakt;
     std::string bezeichnung_;
     std::unique_ptr<FtdiVerbindung> ftdi_;
     bool belegt_ = false;

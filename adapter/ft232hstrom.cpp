@@ -15,6 +15,7 @@ constexpr std::uint8_t OhneFuenftel = 0x8A;  // the 60 MHz clock, not 12 MHz
 constexpr std::uint8_t DreiPhasen = 0x8C;
 constexpr std::uint8_t OhneAdaptiv = 0x97;
 constexpr std::uint8_t OhneSchleife = 0x85;
+constexpr std::uint8_t NurNullTreiben = 0x9E;  // ADBUS mask, ACBUS mask; FT232H only
 constexpr std::uint8_t BytesAus = 0x11;      // MSB first, out on the falling edge
 constexpr std::uint8_t BitsAus = 0x13;
 constexpr std::uint8_t BytesEin = 0x20;      // MSB first, in on the rising edge
@@ -32,14 +33,19 @@ const std::vector<Ft232hTakt>& ft232hTakte()
 {
     using ns = nanoseconds;
     static const std::vector<Ft232hTakt> takte = {
-        {"100k", 199, ns(4700), ns(4700), ns(4000), ns(4000), ns(4700)},
-        {"400k", 49, ns(1300), ns(600), ns(600), ns(600), ns(1300)},
-        {"1m", 19, ns(500), ns(260), ns(260), ns(260), ns(500)},
+        // 125 kHz: SCL high 4.0 µs, a bit 12 µs (83 kHz); the next divisor
+        // down would leave the high phase short of the standard mode's 4.0 µs.
+        {"100k", 239, ns(4700), ns(4000), ns(4700), ns(4000), ns(4000), ns(4700), false},
+        {"400k", 49, ns(1300), ns(600), ns(600), ns(600), ns(600), ns(1300), false},
+        {"1m", 19, ns(500), ns(260), ns(260), ns(260), ns(260), ns(500), true},
     };
     return takte;
 }
 
-Ft232hStrom::Ft232hStrom(const Ft232hTakt& takt, bool frei) : takt_(takt), frei_(frei) {}
+Ft232hStrom::Ft232hStrom(const Ft232hTakt& takt, Ft232hAusgang ausgang, bool frei)
+    : takt_(takt), ausgang_(ausgang), frei_(frei)
+{
+}
 
 nanoseconds Ft232hStrom::halbePeriode() const
 {
@@ -72,6 +78,8 @@ void Ft232hStrom::richteEin()
     const auto t = takt_.teiler;
     befehl({OhneFuenftel, OhneAdaptiv, DreiPhasen, Teiler, static_cast<std::uint8_t>(t & 0xFF),
             static_cast<std::uint8_t>(t >> 8), OhneSchleife});
+    if (ausgang_ == Ft232hAusgang::NurNull)
+        befehl({NurNullTreiben, Scl | SdaAus, 0x00});
     pins(true, Sda::Frei, takt_.busFrei);
     frei_ = true;
 }
@@ -99,10 +107,27 @@ void Ft232hStrom::stopp()
 void Ft232hStrom::sendeQuittiert(std::uint8_t byte)
 {
     pins(false, Sda::Treibt);
-    befehl({BytesAus, 0x00, 0x00, byte});
-    // Released for the ninth clock: the device pulls SDA low to acknowledge.
-    pins(false, Sda::Frei);
+    if (ausgang_ == Ft232hAusgang::NurNull) {
+        befehl({BytesAus, 0x00, 0x00, byte});
+        // Released for the ninth clock: the device pulls SDA low to acknowledge.
+        pins(false, Sda::Frei);
+    } else {
+        befehl({BitsAus, 0x06, byte});
+        letztesBitMitUebergabe(byte);
+    }
     befehl({BitsEin, 0x00}, {{Platz::Art::Quittung, nullptr, 0}});
+}
+
+void Ft232hStrom::letztesBitMitUebergabe(std::uint8_t byte)
+{
+    // After a shift command ADBUS1 would hold the bit past the falling edge
+    // at which the device starts its acknowledge.
+    const Sda bit = (byte & 0x01) ? Sda::Treibt : Sda::Tief;
+    pins(false, bit, takt_.tief - halbePeriode());
+    pins(true, bit, takt_.hoch);
+    // SCL falls and ADBUS1 lets go in one command; SDA rising through its
+    // pull-up is far slower than the driven fall of SCL.
+    pins(false, Sda::Frei, takt_.tief - halbePeriode());
 }
 
 void Ft232hStrom::empfange(std::uint8_t* ziel, std::size_t anzahl)
@@ -120,13 +145,22 @@ void Ft232hStrom::empfange(std::uint8_t* ziel, std::size_t anzahl)
     }
 }
 
-void Ft232hStrom::neunTakte()
+void Ft232hStrom::gibBusFrei()
 {
-    if (frei_)
-        pins(false, Sda::Frei, takt_.tief - halbePeriode());
-    befehl({BytesEin, 0x00, 0x00}, {{Platz::Art::Egal, nullptr, 0}});
-    befehl({BitsEin, 0x00}, {{Platz::Art::Egal, nullptr, 0}});
-    frei_ = false;
+    // A single start after the nine clocks is lost where they end in the
+    // device's acknowledge, and the stop would then commit a cut-off page.
+    // A device receiving holds SDA low for one clock of nine, one sending
+    // lets go at least in the ninth: one of these starts reaches it.
+    for (int takt = 0; takt < 9; ++takt) {
+        pins(false, Sda::Frei, takt_.tief);
+        pins(true, Sda::Frei, takt_.startVorlauf);
+        pins(true, Sda::Tief, takt_.startHalten);
+        pins(false, Sda::Tief);
+    }
+    pins(false, Sda::Tief, takt_.tief);
+    pins(true, Sda::Tief, takt_.stopVorlauf);
+    pins(true, Sda::Frei, takt_.busFrei);
+    frei_ = true;
 }
 
 void Ft232hStrom::liesLeitungen(std::uint8_t* ziel)

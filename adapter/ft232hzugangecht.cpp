@@ -43,8 +43,10 @@ public:
             return UsbFehler::Keiner;
         ftdi_free(ftdi_);
         ftdi_ = nullptr;
-        // -5: the interface could not be claimed.
-        return r == -5 ? UsbFehler::Belegt : wasWar();
+        // -5: the interface could not be claimed; -8: libusb refused it for its permissions.
+        if (r == -5)
+            return UsbFehler::Belegt;
+        return r == -8 ? UsbFehler::KeinZugriff : wasWar();
     }
     UsbFehler gibFrei() override
     {

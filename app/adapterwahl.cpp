@@ -40,6 +40,24 @@ std::string kurzbeschreibung(const std::string& text)
     }
 }
 
+// A kind whose number may be left out (--device ft232h) opens the first of
+// its boards the search finds: that entry stands for it.
+std::string alsFund(const std::string& text, const std::vector<varnok::Fund>& funde)
+{
+    try {
+        const auto angabe = varnok::Geraeteangabe::lies(text);
+        if (angabe.art->rest != varnok::Geraeteart::Rest::Freiwillig || !angabe.rest.empty())
+            return text;
+    } catch (const varnok::GeraeteFehler&) {
+        return text;
+    }
+    const std::string vorsilbe = text + ":";
+    for (const auto& fund : funde)
+        if (fund.geraet.compare(0, vorsilbe.size(), vorsilbe) == 0)
+            return fund.geraet;
+    return text;
+}
+
 bool brauchtNichtsAusserhalb(const std::string& text)
 {
     try {
@@ -140,9 +158,10 @@ Adapterwahl::Menue Adapterwahl::menue()
     const auto gefunden = [&funde](const std::string& text) {
         return std::any_of(funde.begin(), funde.end(), [&](const varnok::Fund& f) { return f.geraet == text; });
     };
+    const std::string aktuell = alsFund(text_, funde);
     // A device given with --device that no search finds (ioport:, none), or a board gone.
-    if (!text_.empty() && !gefunden(text_))
-        funde.insert(funde.begin(), {text_, kurzbeschreibung(text_), true, {}});
+    if (!aktuell.empty() && !gefunden(aktuell))
+        funde.insert(funde.begin(), {aktuell, kurzbeschreibung(aktuell), true, {}});
     std::vector<std::string> dazu = sitzung_;
     dazu.push_back(gemerkt());
     for (const auto& text : dazu)
@@ -158,8 +177,8 @@ Adapterwahl::Menue Adapterwahl::menue()
             eintrag.text += QStringLiteral(" – ") + QString::fromStdString(fund.beschreibung);
         // A text that does not parse can't be chosen again.
         eintrag.waehlbar = !fund.beschreibung.empty();
-        const bool fehlgeschlagen = !geraet_ && fund.geraet == text_;
-        eintrag.inBenutzung = geraet_ && fund.geraet == text_;
+        const bool fehlgeschlagen = !geraet_ && fund.geraet == aktuell;
+        eintrag.inBenutzung = geraet_ && fund.geraet == aktuell;
         if (fehlgeschlagen) {
             // Chosen again once the cause is fixed.
             eintrag.text += QStringLiteral(" (nicht geöffnet)");

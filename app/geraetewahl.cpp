@@ -67,7 +67,9 @@ QString Geraetewahl::taktHilfe()
         else if (!art.hatLeitungen())
             text += QStringLiteral("; nicht bei %1:, dort legt das System den Takt fest").arg(QLatin1String(art.name));
     }
-    return text + QStringLiteral(". Ist das EEPROM zu langsam dafür, antwortet es nicht.");
+    return text + QStringLiteral(". Ist das EEPROM zu langsam dafür, antwortet es nicht. 1m nur mit einem EEPROM "
+                                 "für 1 MHz (24FC256, AT24C256C): ein 24LC256 ist für 400 kHz gebaut, seine Daten "
+                                 "können zu spät kommen; der ft232h liest darum bei 1m zweimal und vergleicht.");
 }
 
 void Geraetewahl::fuegeHinzu(QCommandLineParser& parser) const

@@ -20,6 +20,7 @@
 #include "doubles/ft232husb.h"
 #include "doubles/usbdevfsbus.h"
 #include "eeprom/eeprom.h"
+#include "eeprom/schnell.h"
 #include "eeprom_umgebung.h"
 #include "hw_fakesystem.h"
 
@@ -32,6 +33,8 @@ using Stoerung = Ft232hUsbBoard::Stoerung;
 
 class Ft232h : public ::testing::Test {
 public:
+    explicit Ft232h(std::uint16_t produkt = 0x6014) : board(uhr, 1, 7, produkt) {}
+
     // The board is plugged in at the first need, libusb started after it.
     UsbdevfsBus::Kernelseite& kernel()
     {
@@ -110,7 +113,7 @@ public:
 
     KunstUhr uhr;
     UsbdevfsBus bus;
-    Ft232hUsbBoard board{uhr, 1, 7};
+    Ft232hUsbBoard board;
     bool eingesteckt = true;
     UsbdevfsBus::Kernelseite* kernel_ = nullptr;
     std::unique_ptr<FtdiZugang> zugang_;
@@ -123,7 +126,8 @@ TEST_F(Ft232h, FindsTheStreamSetsUpTheMpsseAndReleasesAtTheEnd)
     oeffne();
     ASSERT_GE(anfragen().size(), 3u);
     EXPECT_EQ(anfragen()[0], "aa 87") << "the bogus command, whose echo shows where the answers start";
-    EXPECT_EQ(anfragen()[1].substr(0, 20), "8a 97 8c 86 c7 00 85") << "60 MHz, 3 phases, 100 kHz";
+    EXPECT_EQ(anfragen()[1].substr(0, 29), "8a 97 8c 86 ef 00 85 9e 03 00")
+        << "60 MHz, 3 phases, SCL high 4 µs, SCL and SDA only pulled low";
     EXPECT_EQ(board.latenz, 1u);
     EXPECT_TRUE(bus.belegt(board));
     EXPECT_GT(bus.offen(board), 0);
@@ -164,12 +168,13 @@ TEST_F(Ft232h, TheSerialDriverLetsGoForTheRunAndGetsTheChipBack)
 // ignores a transaction whose phases are too short for it.
 TEST_F(Ft232h, EveryClockCarriesPageWriteByteWriteAndRead)
 {
-    const std::pair<const char*, double> takte[] = {{"", 100e3}, {"100k", 100e3}, {"400k", 400e3}, {"1m", 1e6}};
+    // The MPSSE's clock: SCL is high for half its period.
+    const std::pair<const char*, double> takte[] = {{"", 125e3}, {"100k", 125e3}, {"400k", 600e3}, {"1m", 1.5e6}};
     int runde = 0;
     for (const auto& [takt, hz] : takte) {
         SCOPED_TRACE(takt);
         Eeprom& e = offen(takt);
-        EXPECT_DOUBLE_EQ(board.sckHz(), 1.5 * hz) << "three phases make a bit one and a half periods";
+        EXPECT_DOUBLE_EQ(board.sckHz(), hz);
         std::vector<std::uint8_t> seite(64);
         for (int i = 0; i < 64; ++i)
             seite[i] = static_cast<std::uint8_t>(runde * 64 + i);
@@ -262,6 +267,33 @@ TEST_F(Ft232h, AFullReadGoesInRequestsThatTheReceiveBufferHolds)
     EXPECT_EQ(anfragen().size(), 8u * 9u);
 }
 
+// Above 400 kHz a 24LC256's data may come after the MPSSE samples them.
+TEST_F(Ft232h, At1mEveryReadGoesTwiceAndADifferenceIsAnErrorNotData)
+{
+    fuelle(3);
+    const auto& inhalt = board.eeprom->speicher();
+    std::vector<std::uint8_t> ziel(100);
+    StillerFortschritt still;
+    for (const char* takt : {"1m", "400k"}) {
+        SCOPED_TRACE(takt);
+        Eeprom& e = offen(takt);
+        e.leseBereich(0x300, ziel.data(), ziel.size(), still);
+        EXPECT_TRUE(std::equal(ziel.begin(), ziel.end(), inhalt.begin() + 0x300));
+        EXPECT_EQ(anfragen().size(), takt == std::string("1m") ? 2u : 1u);
+    }
+    Eeprom& e = offen("1m");
+    board.kippeBitNach = 500;
+    try {
+        e.leseBereich(0x300, ziel.data(), ziel.size(), still);
+        FAIL();
+    } catch (const BusFehler& fehler) {
+        EXPECT_NE(std::string(fehler.what()).find("ft232h:1-7 hat bei --takt 1m zweimal Verschiedenes gelesen"),
+                  std::string::npos)
+            << fehler.what();
+        EXPECT_NE(std::string(fehler.what()).find("--takt 400k"), std::string::npos) << fehler.what();
+    }
+}
+
 TEST_F(Ft232h, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
 {
     board.mitEeprom = false;
@@ -291,6 +323,111 @@ TEST_F(Ft232h, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
     wieder.pruefeAdapter();
     EXPECT_NO_THROW(wieder.SchreibeEEPROMByte(0x40, 0x41));
     EXPECT_EQ(board.speicher()[0x40], 0x41);
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A page write cut off, as when the program is killed: after the third data
+// byte's acknowledge, or with some of the fourth byte's bits in, all eight
+// (the EEPROM acknowledging). Opening again raises SCL once more; after
+// seven bits, nine clocks then end where the EEPROM acknowledges, holding
+// SDA low against a single start.
+struct Abbruch {
+    const char* name;
+    Bytes danach;
+};
+
+void PrintTo(const Abbruch& abbruch, std::ostream* aus)
+{
+    *aus << abbruch.name;
+}
+
+class Ft232hAbgebrochen : public Ft232h, public ::testing::WithParamInterface<Abbruch> {
+protected:
+    // The write's stream up to the cut, from a connection that then goes without a word.
+    void schreibeBisZumAbbruch()
+    {
+        std::unique_ptr<FtdiVerbindung> chip;
+        UhrVerweis uhrVerweis(uhr);
+        ASSERT_EQ(zugang().oeffne(UsbGeraet{1, 7, ftdi::Hersteller, ftdi::Produkte[0]}, uhrVerweis, chip),
+                  UsbFehler::Keiner);
+        ASSERT_EQ(chip->belege(), UsbFehler::Keiner);
+        ASSERT_EQ(chip->setzeModus(FtdiModus::Mpsse), UsbFehler::Keiner);
+        Ft232hStrom strom(*ft232hTakt("400k"), Ft232hAusgang::NurNull);
+        strom.richteEin();
+        strom.start();
+        for (const std::uint8_t byte : {0xA0, 0x01, 0x00, 0x11, 0x22, 0x33})
+            strom.sendeQuittiert(byte);
+        for (const auto& anfrage : strom.anfragen())
+            ASSERT_EQ(chip->schreibe(anfrage.bytes.data(), anfrage.bytes.size()), UsbFehler::Keiner);
+        const Bytes& danach = GetParam().danach;
+        ASSERT_EQ(chip->schreibe(danach.data(), danach.size()), UsbFehler::Keiner);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stellen, Ft232hAbgebrochen,
+                         ::testing::Values(Abbruch{"NachDerQuittung", {}},
+                                           Abbruch{"NachDemAchtenBit", {0x80, 0x02, 0x03, 0x11, 0x00, 0x00, 0x44}},
+                                           Abbruch{"DreiBits", {0x80, 0x02, 0x03, 0x13, 0x02, 0x44}},
+                                           Abbruch{"SiebenBits", {0x80, 0x02, 0x03, 0x13, 0x06, 0x44}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Ft232hAbgebrochen, FreeingTheBusAtTheNextOpeningCommitsNothing)
+{
+    schreibeBisZumAbbruch();
+    Eeprom& e = offen();
+    EXPECT_FALSE(board.eeprom->schreibt()) << "no stop has committed the page";
+    EXPECT_EQ(board.eeprom->schreibzyklen(), 0u);
+    for (int a = 0x100; a < 0x104; ++a)
+        EXPECT_EQ(board.speicher()[a], 0xFF) << a;
+    e.SchreibeEEPROMByte(0x100, 0x5A);
+    EXPECT_EQ(board.speicher()[0x100], 0x5A) << "the bus is free";
+}
+
+// The chips at the clocks a 24C256 of any grade takes.
+struct GanzerLauf {
+    const char* name;
+    std::uint16_t produkt;
+    const char* takt;
+    std::chrono::nanoseconds hoch, tief;  // SCL's shortest phases in that mode
+};
+
+void PrintTo(const GanzerLauf& lauf, std::ostream* aus)
+{
+    *aus << lauf.name;
+}
+
+class Ft232hGanz : public Ft232h, public ::testing::WithParamInterface<GanzerLauf> {
+protected:
+    Ft232hGanz() : Ft232h(GetParam().produkt) {}
+};
+
+using std::chrono::nanoseconds;
+INSTANTIATE_TEST_SUITE_P(
+    Chips, Ft232hGanz,
+    ::testing::Values(GanzerLauf{"Ft232h100k", 0x6014, "100k", nanoseconds(4000), nanoseconds(4700)},
+                      GanzerLauf{"Ft232h400k", 0x6014, "400k", nanoseconds(600), nanoseconds(1300)},
+                      GanzerLauf{"Ft2232h100k", 0x6010, "100k", nanoseconds(4000), nanoseconds(4700)},
+                      GanzerLauf{"Ft2232h400k", 0x6010, "400k", nanoseconds(600), nanoseconds(1300)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every page written and verified, then the whole device read; the emulator
+// refuses any moment SDA is driven high against the EEPROM.
+TEST_P(Ft232hGanz, WritesVerifiesAndReadsItAllWithoutAFightInTheModesPhases)
+{
+    const auto& lauf = GetParam();
+    Eeprom& e = offen(lauf.takt);
+    auto bild = std::make_unique<Puffer>();
+    for (int a = 0; a < EepromGroesse; ++a)
+        (*bild)[a] = static_cast<std::uint8_t>((a * 7 + 3) % 251);
+    StillerFortschritt still;
+    schreibeSchnell(e, *bild, EepromGroesse - 1, still, Seitenwahl::Alle);
+    auto gelesen = std::make_unique<Puffer>();
+    e.LeseEEPROM(*gelesen, still);
+    EXPECT_TRUE(std::equal(bild->begin(), bild->begin() + EepromGroesse, gelesen->begin()));
+    EXPECT_EQ(board.fehler, Zeilen{});
+    EXPECT_GE(board.kuerzestesHoch.count(), lauf.hoch.count()) << "ns";
+    EXPECT_GE(board.kuerzestesTief.count(), lauf.tief.count()) << "ns";
 }
 
 TEST_F(Ft232h, AnAnswerThatCameTooLateIsNotTakenForTheNextCommands)
@@ -454,6 +591,48 @@ TEST_F(Ft232h, NoDescriptorLeftForLibftdiIsARefusal)
     EXPECT_EQ(bus.offen(board), 0);
     oeffne();
     EXPECT_TRUE(bus.belegt(board)) << "with descriptors again it opens";
+}
+
+// The node the listing read, refused when libftdi opens it again (its -8).
+class BelegenVerweigert final : public FtdiZugang {
+public:
+    explicit BelegenVerweigert(FtdiZugang& echt) : echt_(echt) {}
+    UsbFehler geraete(std::vector<UsbGeraet>& alle) override { return echt_.geraete(alle); }
+    UsbFehler oeffne(const UsbGeraet&, std::unique_ptr<FtdiVerbindung>& verbindung) override
+    {
+        verbindung = std::make_unique<Verbindung>();
+        return UsbFehler::Keiner;
+    }
+
+private:
+    struct Verbindung final : FtdiVerbindung {
+        UsbFehler treiberAktiv(bool& aktiv) override { return aktiv = false, UsbFehler::Keiner; }
+        UsbFehler loeseTreiber() override { return UsbFehler::Keiner; }
+        UsbFehler bindeTreiber() override { return UsbFehler::Keiner; }
+        UsbFehler belege() override { return UsbFehler::KeinZugriff; }
+        UsbFehler gibFrei() override { return UsbFehler::NichtGefunden; }
+        UsbFehler setzeZurueck() override { return UsbFehler::Sonstiger; }
+        UsbFehler leerePuffer() override { return UsbFehler::Sonstiger; }
+        UsbFehler setzeLatenz(unsigned) override { return UsbFehler::Sonstiger; }
+        UsbFehler setzeModus(FtdiModus) override { return UsbFehler::Sonstiger; }
+        UsbFehler schreibe(const std::uint8_t*, std::size_t) override { return UsbFehler::Sonstiger; }
+        UsbFehler lese(std::uint8_t*, std::size_t, std::size_t&, unsigned) override { return UsbFehler::Sonstiger; }
+    };
+    FtdiZugang& echt_;
+};
+
+TEST_F(Ft232h, PermissionsRefusedAtClaimingGiveTheUdevFix)
+{
+    BelegenVerweigert verweigert(zugang);
+    try {
+        Ft232hMaster m(verweigert, "", "", uhr);
+        FAIL();
+    } catch (const GeraeteFehler& e) {
+        const std::string text = e.what();
+        for (const char* teil : {"ft232h:1-7 (/dev/bus/usb/001/007)", "Zugriff verweigert", "60-varnok-ft232h.rules"})
+            EXPECT_NE(text.find(teil), std::string::npos) << teil << " in: " << text;
+        EXPECT_EQ(text.find("einstecken."), std::string::npos) << text;
+    }
 }
 
 TEST_F(Ft232h, ASecondProgramOnTheSameChipIsRefusedWhileTheFirstGoesOn)

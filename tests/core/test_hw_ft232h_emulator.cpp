@@ -16,12 +16,23 @@ using Bytes = std::vector<std::uint8_t>;
 // Three-phase clocking at 1.5 MHz, SCL driven low, SDA released: where the rows start from.
 const Bytes Bereit = {0x8A, 0x8C, 0x86, 0x13, 0x00, 0x80, 0x00, 0x01};
 
+// From there a start: SDA pulled low under SCL high, then SCL low too.
+const Bytes Start = {0x8A, 0x8C, 0x86, 0x13, 0x00, 0x80, 0x03, 0x03, 0x80, 0x03, 0x03, 0x80, 0x03, 0x03,
+                     0x80, 0x03, 0x03, 0x80, 0x01, 0x03, 0x80, 0x01, 0x03, 0x80, 0x00, 0x03, 0x80, 0x00, 0x03};
+
+Bytes und(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 struct Regel {
     const char* name;
     FtdiModus modus;
     Bytes vorher;
     Bytes befehl;
     const char* meldung;  // the refusal, with the offending bytes
+    std::uint16_t produkt = 0x6014;
 };
 
 void PrintTo(const Regel& regel, std::ostream* aus)
@@ -32,6 +43,8 @@ void PrintTo(const Regel& regel, std::ostream* aus)
 // The chip at its USB endpoints: the bit-mode request, commands out, answers in.
 class Ft232hChip : public ::testing::Test {
 protected:
+    explicit Ft232hChip(std::uint16_t produkt = 0x6014) : board(uhr, 1, 7, produkt) {}
+
     void setzeModus(FtdiModus modus)
     {
         std::vector<std::uint8_t> keine;
@@ -41,10 +54,13 @@ protected:
     void schreibe(const Bytes& bytes) { EXPECT_EQ(board.bulkAus(0x02, bytes.data(), bytes.size()), 0); }
 
     KunstUhr uhr;
-    Ft232hUsbBoard board{uhr, 1, 7};
+    Ft232hUsbBoard board;
 };
 
-class Ft232hEmulator : public Ft232hChip, public ::testing::WithParamInterface<Regel> {};
+class Ft232hEmulator : public Ft232hChip, public ::testing::WithParamInterface<Regel> {
+protected:
+    Ft232hEmulator() : Ft232hChip(GetParam().produkt) {}
+};
 
 Bytes oft(std::uint8_t byte, std::size_t n) { return Bytes(n, byte); }
 
@@ -54,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         Regel{"AusserhalbMpsse", FtdiModus::Seriell, {}, {0x80, 0x00, 0x03}, "bytes outside MPSSE mode: 80 00 03"},
         Regel{"TakteOhneDaten", FtdiModus::Mpsse, Bereit, {0x8E},
               "command outside the I2C dialect of the notes: 8e"},
-        Regel{"DriveZeroNurAmFt232h", FtdiModus::Mpsse, {}, {0x9E}, "command outside the I2C dialect of the notes: 9e"},
+        Regel{"DriveZeroNichtAmFt2232h", FtdiModus::Mpsse, {}, {0x9E, 0x03, 0x00},
+              "drive-zero mode only on the FT232H: 9e 03 00", 0x6010},
+        Regel{"DriveZeroNichtAmFt4232h", FtdiModus::Mpsse, {}, {0x9E, 0x03, 0x00},
+              "drive-zero mode only on the FT232H: 9e 03 00", 0x6011},
         Regel{"Rueckschleife", FtdiModus::Mpsse, {}, {0x84}, "command outside the I2C dialect of the notes: 84"},
         Regel{"WartenAufPin", FtdiModus::Mpsse, {}, {0x88}, "command outside the I2C dialect of the notes: 88"},
         Regel{"Tms", FtdiModus::Mpsse, Bereit, {0x4B}, "command outside the I2C dialect of the notes: 4b"},
@@ -75,11 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         Regel{"EmpfangspufferUebervoll", FtdiModus::Mpsse, oft(0x81, 1024), {0x81},
               "answers overflow the receive buffer: 1025 bytes waiting after 81"},
         // Start, the address 0xA0, then ADBUS1 still driving high in the ninth clock, where the EEPROM acknowledges.
-        Regel{"Buskampf", FtdiModus::Mpsse,
-              {0x8A, 0x8C, 0x86, 0x13, 0x00, 0x80, 0x03, 0x03, 0x80, 0x03, 0x03, 0x80, 0x03, 0x03, 0x80, 0x03, 0x03,
-               0x80, 0x01, 0x03, 0x80, 0x01, 0x03, 0x80, 0x00, 0x03, 0x80, 0x00, 0x03, 0x11, 0x00, 0x00, 0xA0},
-              {0x13, 0x00, 0xFF},
-              "bus fight: ADBUS1 drives SDA high while the EEPROM pulls it low, SCL high: 13 00 ff"}),
+        Regel{"BuskampfInDerQuittung", FtdiModus::Mpsse, und(Start, {0x11, 0x00, 0x00, 0xA0}), {0x13, 0x00, 0xFF},
+              "bus fight: ADBUS1 drives SDA high while the EEPROM pulls it low: 13 00 ff"},
+        // 0xA1 ends in a one that ADBUS1 holds past the eighth falling edge, where the acknowledge starts.
+        Regel{"BuskampfNachDemAchtenBit", FtdiModus::Mpsse, und(Start, {0x80, 0x02, 0x03}), {0x11, 0x00, 0x00, 0xA1},
+              "bus fight: ADBUS1 drives SDA high while the EEPROM pulls it low: 11 00 00 a1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(Ft232hEmulator, RefusesWithTheOffendingBytes)
@@ -146,6 +165,18 @@ TEST_F(Ft232hChip, AnswersComeInPacketsEachWithItsStatusBytes)
         }
         EXPECT_EQ(uhr.nanos() - vorher, f.antworten ? 0 : 16'000'000) << "the latency timer's 16 ms";
     }
+    EXPECT_EQ(board.fehler, std::vector<std::string>{});
+}
+
+TEST_F(Ft232hChip, DriveZeroLeavesTheHighsToThePullUpsSoTheAcknowledgeComesThrough)
+{
+    setzeModus(FtdiModus::Mpsse);
+    schreibe(und(und({0x9E, 0x03, 0x00}, Start), {0x80, 0x02, 0x03, 0x11, 0x00, 0x00, 0xA1, 0x22, 0x00, 0x87}));
+    std::vector<std::uint8_t> antwort;
+    int status = -1;
+    ASSERT_TRUE(board.bulkEin(0x81, 512, antwort, status));
+    ASSERT_EQ(antwort.size(), 3u) << "the status bytes, then the acknowledge";
+    EXPECT_EQ(antwort[2] & 0x01, 0) << "the EEPROM acknowledges, ADBUS1 left high does not hide it";
     EXPECT_EQ(board.fehler, std::vector<std::string>{});
 }
 

@@ -9,8 +9,10 @@
 // the notes, not from the adapter's code, so that the two check each other.
 //
 // It stands for all three chips, so it takes only what all of them
-// understand and what the notes promise for I2C; everything else is written
-// into `fehler` with the offending bytes.
+// understand and what the notes promise for I2C, and drive-zero mode where
+// the product is an FT232H; everything else, and SDA driven high while the
+// EEPROM pulls it low, is written into `fehler` with the offending bytes.
+// It measures SCL's phases by the test clock.
 
 #include <algorithm>
 #include <chrono>
@@ -46,6 +48,7 @@ public:
     bool mitEeprom = true;          // a chip on the board's I2C pins
     int eepromStummNach = -1;       // the EEPROM stops answering from this request on
     bool sdaKlemmt = false;         // something on the board holds SDA low
+    int kippeBitNach = -1;          // the bit read in after this many more comes wrong, as a late EEPROM's may
     std::chrono::nanoseconds rundreise = std::chrono::milliseconds(1);  // a request and its answer
     std::unique_ptr<Eeprom24c256> eeprom;
 
@@ -54,6 +57,9 @@ public:
     std::vector<std::string> fehler;    // what the chip would not have understood or the notes don't promise
     int transfers = 0;
     unsigned latenz = 16;               // the latency timer, ms (the chip's default)
+    // The shortest phases of SCL so far, by the test clock.
+    std::chrono::nanoseconds kuerzestesHoch = std::chrono::nanoseconds::max();
+    std::chrono::nanoseconds kuerzestesTief = std::chrono::nanoseconds::max();
 
     // The clock on SCL, Hz (a bit of data takes one and a half of its periods).
     double sckHz() const { return (div5_ ? 12e6 : 60e6) / ((1.0 + teiler_) * 2); }
@@ -83,7 +89,7 @@ public:
         div5_ = true;
         dreiPhasen_ = false;
         teiler_ = 0;
-        wert_ = richtung_ = 0;
+        wert_ = richtung_ = nurNull_ = 0;
         rest_.clear();
         leitungen();
     }
@@ -110,7 +116,7 @@ public:
             if (n == 0)
                 break;  // the rest of a command comes with the next write
             if (kampf_)
-                verweigere("bus fight: ADBUS1 drives SDA high while the EEPROM pulls it low, SCL high", i, n);
+                verweigere("bus fight: ADBUS1 drives SDA high while the EEPROM pulls it low", i, n);
             i += n;
         }
         rest_.erase(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -183,6 +189,14 @@ private:
         case 0x87:  // send immediate
             unversandt_ = false;
             return 1;
+        case 0x9E:  // drive-zero: masked pins drive their lows only, a high is released
+            if (da < 3)
+                return 0;
+            if (geraet_.produkt != 0x6014)
+                verweigere("drive-zero mode only on the FT232H", i, 3);
+            else
+                nurNull_ = arg(1);
+            return 3;
         case 0x8A:
         case 0x8B:
             div5_ = op == 0x8B;
@@ -258,7 +272,7 @@ private:
             leitungen();
             const bool steigend = sda();
             uhr_.vorstellen(halb);
-            const bool bit = fallendLesen ? sda() : steigend;
+            const bool bit = (fallendLesen ? sda() : steigend) != (ein && kippeBitNach >= 0 && kippeBitNach-- == 0);
             wert_ &= ~0x01;
             leitungen();
             uhr_.vorstellen(halb);
@@ -279,10 +293,12 @@ private:
     }
 
     // The wires. SCL is the master's alone; SDA is pulled up, the EEPROM only
-    // pulls it low, and ADBUS1 drives it both ways while it is an output.
+    // pulls it low, and ADBUS1 drives it both ways while it is an output,
+    // only low in drive-zero mode.
     bool scl() const { return !(richtung_ & 0x01) || (wert_ & 0x01); }
-    bool treibt() const { return richtung_ & 0x02; }
-    bool sda() const { return !sdaKlemmt && (treibt() ? (wert_ & 0x02) != 0 : !tief_); }
+    bool treibtTief() const { return (richtung_ & 0x02) && !(wert_ & 0x02); }
+    bool treibtHoch() const { return (richtung_ & 0x02) && (wert_ & 0x02) && !(nurNull_ & 0x02); }
+    bool sda() const { return !sdaKlemmt && !treibtTief() && (treibtHoch() || !tief_); }
     std::uint8_t pins() const
     {
         return static_cast<std::uint8_t>(0xF8 | (scl() ? 0x01 : 0) | (sda() ? 0x06 : 0));
@@ -297,9 +313,20 @@ private:
         }
         if (!mitEeprom)
             tief_ = false;
-        // Handing SDA over while SCL is low is how the notes do it; a fight
-        // while SCL is high leaves the level the device reads to chance.
-        kampf_ = kampf_ || (treibt() && (wert_ & 0x02) && tief_ && scl());
+        // Two drivers against each other, however short: the device's acknowledge
+        // starts at SCL's falling edge, before a set-bits command could release ADBUS1.
+        kampf_ = kampf_ || (treibtHoch() && tief_);
+        miss();
+    }
+    void miss()
+    {
+        if (scl() == sclHoch_)
+            return;
+        const std::chrono::nanoseconds phase(uhr_.nanos() - sclSeit_);
+        auto& kuerzeste = sclHoch_ ? kuerzestesHoch : kuerzestesTief;
+        kuerzeste = std::min(kuerzeste, phase);
+        sclHoch_ = scl();
+        sclSeit_ = uhr_.nanos();
     }
 
     KunstUhr& uhr_;
@@ -309,7 +336,10 @@ private:
     unsigned teiler_ = 0;
     std::uint8_t wert_ = 0;
     std::uint8_t richtung_ = 0;
+    std::uint8_t nurNull_ = 0;  // ADBUS pins in drive-zero mode
     bool tief_ = false;
+    bool sclHoch_ = true;
+    std::int64_t sclSeit_ = 0;
     bool kampf_ = false;  // in the command being carried out
     bool unversandt_ = false;
     std::vector<std::uint8_t> rest_;

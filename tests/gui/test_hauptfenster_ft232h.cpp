@@ -25,9 +25,10 @@ private slots:
     void schreibenUndZuruecklesen();
     void gemerktFuerDenNaechstenStart();
     void gemerktNurAlsDerselbeChip();
+    void mitDeviceOhneNummerEinmalImMenue();
 
 private:
-    void starte();
+    void starte(const QStringList& argumente = {});
     QAction* eintrag(const QString& geraet);
     bool belegt() { return bus->belegt(*board); }
 
@@ -67,7 +68,7 @@ void TestHauptfensterFt232h::cleanup()
     bus.reset();
 }
 
-void TestHauptfensterFt232h::starte()
+void TestHauptfensterFt232h::starte(const QStringList& argumente)
 {
     einstellungen = std::make_unique<QSettings>(u->pfad(QStringLiteral("varnok.conf")), QSettings::IniFormat);
     const varnok::Hardwarezugang zugang{system, usb, *ftdi};
@@ -76,7 +77,7 @@ void TestHauptfensterFt232h::starte()
     QCommandLineParser parser;
     Geraetewahl optionen;
     optionen.fuegeHinzu(parser);
-    QVERIFY(parser.parse(QStringList{QStringLiteral("varnok")}));
+    QVERIFY(parser.parse(QStringList{QStringLiteral("varnok")} + argumente));
     wahl->starte(optionen, parser);
     u->fenster->setzeAdapterwahl(wahl.get());
 }
@@ -164,6 +165,22 @@ void TestHauptfensterFt232h::gemerktNurAlsDerselbeChip()
     QVERIFY2(wahl->fehler().contains(QStringLiteral("jetzt „FT2232H JTAG01“, nicht mehr „FT232H FT1ABC“")),
              qPrintable(wahl->fehler()));
     QVERIFY(wahl->fehler().endsWith(QStringLiteral("im Menü „Adapter“ den richtigen wählen.")));
+}
+
+void TestHauptfensterFt232h::mitDeviceOhneNummerEinmalImMenue()
+{
+    starte({QStringLiteral("--device"), QStringLiteral("ft232h")});
+    QVERIFY(board->belegtVon);
+    QVERIFY(u->zeige());
+    QMenu* m = u->fenster->MN_Adapter;
+    m->popup(QPoint(0, 0));
+    QStringList ft232h;
+    for (QAction* a : m->actions())
+        if (a->data().toString().startsWith(QStringLiteral("ft232h")))
+            ft232h << a->data().toString();
+    m->hide();
+    QCOMPARE(ft232h, QStringList{Ft232h});
+    QVERIFY2(eintrag(Ft232h)->isChecked(), "the board opened is the one in use");
 }
 
 QTEST_MAIN(TestHauptfensterFt232h)
