@@ -86,7 +86,10 @@ void LIBUSB_CALL beendet(libusb_transfer* t)
 
 class EchteVerbindung final : public UsbVerbindung {
 public:
-    EchteVerbindung(libusb_context* kontext, libusb_device_handle* griff) : kontext_(kontext), griff_(griff) {}
+    EchteVerbindung(libusb_context* kontext, libusb_device_handle* griff, unsigned hoechstensMs)
+        : kontext_(kontext), griff_(griff), hoechstensMs_(hoechstensMs)
+    {
+    }
     ~EchteVerbindung() override { libusb_close(griff_); }
     EchteVerbindung(const EchteVerbindung&) = delete;
     EchteVerbindung& operator=(const EchteVerbindung&) = delete;
@@ -125,6 +128,7 @@ public:
     // while the next ones are already on their way.
     UsbFehler frage(std::uint8_t aus, std::uint8_t ein, UsbFolge& folge, std::size_t imFlug, unsigned ms) override
     {
+        ms = begrenzt(ms);
         std::deque<std::unique_ptr<Flug>> flug;
         UsbFehler ergebnis = UsbFehler::Keiner;
         bool weiter = true;
@@ -208,17 +212,21 @@ private:
     UsbFehler bulk(std::uint8_t endpunkt, std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt, unsigned ms)
     {
         int n = 0;
-        const int r = libusb_bulk_transfer(griff_, endpunkt, daten, static_cast<int>(laenge), &n, ms);
+        const int r = libusb_bulk_transfer(griff_, endpunkt, daten, static_cast<int>(laenge), &n, begrenzt(ms));
         bewegt = n > 0 ? static_cast<std::size_t>(n) : 0;
         return fehler(r);
     }
 
+    unsigned begrenzt(unsigned ms) const { return hoechstensMs_ > 0 && hoechstensMs_ < ms ? hoechstensMs_ : ms; }
+
     libusb_context* kontext_;
     libusb_device_handle* griff_;
+    unsigned hoechstensMs_;
 };
 
 class EchtesUsb final : public Usb {
 public:
+    explicit EchtesUsb(unsigned hoechstensMs = 0) : hoechstensMs_(hoechstensMs) {}
     ~EchtesUsb() override
     {
         if (kontext_)
@@ -243,7 +251,7 @@ public:
             libusb_device_handle* griff = nullptr;
             ergebnis = libusb_open(d, &griff);
             if (ergebnis == LIBUSB_SUCCESS)
-                verbindung = std::make_unique<EchteVerbindung>(kontext_, griff);
+                verbindung = std::make_unique<EchteVerbindung>(kontext_, griff, hoechstensMs_);
             return true;
         });
         return f != UsbFehler::Keiner ? f : fehler(ergebnis);
@@ -279,6 +287,7 @@ private:
     }
 
     libusb_context* kontext_ = nullptr;
+    unsigned hoechstensMs_;
 };
 
 }  // namespace
@@ -287,6 +296,11 @@ Usb& Usb::echt()
 {
     static EchtesUsb usb;
     return usb;
+}
+
+std::unique_ptr<Usb> Usb::neu(unsigned hoechstensMs)
+{
+    return std::make_unique<EchtesUsb>(hoechstensMs);
 }
 
 }  // namespace varnok

@@ -3,7 +3,7 @@
 set -eu
 pakete="cmake make g++ qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev fonts-dejavu-core
         libqt6svg6 sigrok-cli desktop-file-utils dpkg-dev lintian pkg-config libusb-1.0-0-dev
-        libftdi1-dev debhelper appstream bash-completion"
+        libftdi1-dev debhelper appstream bash-completion umockdev libumockdev-dev"
 fehlt=""
 for p in $pakete; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fehlt="$fehlt $p"

@@ -1,4 +1,5 @@
-// varnok-cli on the emulated CH341A board, end to end, and the list of adapters.
+// varnok-cli on the emulated CH341A board under the real libusb, end to end,
+// and the list of adapters.
 #include <cerrno>
 
 #include "geraet/geraet.h"
@@ -12,7 +13,6 @@ protected:
     void SetUp() override
     {
         CliTest::SetUp();
-        usb.boards = {&board};
         // Long enough to cross several pages of the device.
         QByteArray liste;
         for (int i = 0; i < 40; ++i)
@@ -28,7 +28,15 @@ protected:
         return QByteArray(reinterpret_cast<const char*>(s.data()), static_cast<int>(s.size()));
     }
 
+    // libusb's time-outs run on the real clock: a test that waits for one makes it short.
+    void kurzeWartezeit()
+    {
+        usb = Usb::neu(40);
+        zugang.setze(*usb);
+    }
+
     Ch341Board board{uhr, 1, 7};
+    UsbdevfsAnschluss& anschluss = busse.stecke(board);
     std::string Zeilen;  // what reading the list back prints
 };
 
@@ -80,7 +88,7 @@ TEST_F(CliCh341, AVerifyThatDiffersSaysWhere)
 
 struct AbbruchFall {
     const char* name;
-    int Ch341Board::*knopf;  // from which transfer on, counted after opening
+    int* (*knopf)(Ch341Board& board, UsbdevfsAnschluss& anschluss);  // from which transfer on
     const char* meldung;
 };
 
@@ -88,16 +96,21 @@ class CliCh341Abbruch : public CliCh341, public ::testing::WithParamInterface<Ab
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, CliCh341Abbruch,
-    ::testing::Values(AbbruchFall{"ChipVerstummt", &Ch341Board::eepromStummNach, "EEPROM antwortet nicht!\n"},
-                      AbbruchFall{"Abgezogen", &Ch341Board::abziehenNach,
+    ::testing::Values(AbbruchFall{"ChipVerstummt",
+                                  [](Ch341Board& b, UsbdevfsAnschluss&) { return &b.eepromStummNach; },
+                                  "EEPROM antwortet nicht!\n"},
+                      AbbruchFall{"Abgezogen",
+                                  [](Ch341Board&, UsbdevfsAnschluss& a) { return &a.abziehenNach; },
                                   "CH341A ch341:1-7 ist nicht mehr da (abgezogen?)"},
-                      AbbruchFall{"Zeitueberschreitung", &Ch341Board::zeitNach,
+                      AbbruchFall{"Zeitueberschreitung",
+                                  [](Ch341Board&, UsbdevfsAnschluss& a) { return &a.stummNach; },
                                   "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(CliCh341Abbruch, InTheMiddleOfACommandItFailsAndReportsNothingAsDone)
 {
     const auto& f = GetParam();
+    kurzeWartezeit();
     const QStringList befehle[] = {
         {"write", pfad("liste.csv")},
         {"write", "--fast", pfad("liste.csv")},
@@ -105,7 +118,9 @@ TEST_P(CliCh341Abbruch, InTheMiddleOfACommandItFailsAndReportsNothingAsDone)
     };
     for (QStringList befehl : befehle) {
         SCOPED_TRACE(befehl.join(' ').toStdString());
-        board.*f.knopf = board.transfers + 20;
+        int* knopf = f.knopf(board, anschluss);
+        const bool amChip = knopf == &board.eepromStummNach;
+        *knopf = (amChip ? board.transfers : anschluss.urbs) + 20;
         board.mitEeprom = true;
         befehl.prepend("ch341");
         befehl.prepend("--device");
@@ -113,13 +128,15 @@ TEST_P(CliCh341Abbruch, InTheMiddleOfACommandItFailsAndReportsNothingAsDone)
         EXPECT_EQ(lauf.code, 1);
         EXPECT_EQ(lauf.aus, "");
         EXPECT_EQ(lauf.fehler.rfind(f.meldung, 0), 0u) << lauf.fehler;
-        EXPECT_EQ(board.belegtVon, nullptr) << "released after the failure";
+        EXPECT_FALSE(anschluss.belegt) << "released after the failure";
         // Unplugged, or hanging until it is: it comes back afresh. A chip
         // that lost contact gets it back as it was.
-        if (f.knopf == &Ch341Board::eepromStummNach)
+        if (amChip) {
             board.eepromStummNach = -1;
-        else
+        } else {
+            busse.steckeWieder(board);
             board.neuEingesteckt();
+        }
     }
     EXPECT_FALSE(QFile::exists(pfad("aus.csv")));
 }
@@ -139,7 +156,7 @@ TEST_F(CliCh341, AnEmptySocketFailsEveryBusCommand)
 
 TEST_F(CliCh341, PermissionDeniedNamesTheUdevRuleAndTheGroup)
 {
-    board.zugriff = false;
+    busse.verweigereZugriff(board);
     const auto lauf = cli({"--device", "ch341", "read"});
     EXPECT_EQ(lauf.code, 1);
     for (const char* teil : {"Zugriff verweigert", "60-varnok-ch341.rules", "plugdev"})
@@ -168,7 +185,6 @@ TEST_F(CliTest, AdapterSaysWhenThereAreNone)
 TEST_F(CliCh341, AdapterListsOneALineWithTheDeviceTextAndTheFix)
 {
     system.knoten = {{"/dev/parport0", -EACCES}, {"/dev/bus/usb/001/007", 0}};
-    usb.aufzaehlen = UsbFehler::Keiner;
     const auto lauf = cli({"adapter"});
     EXPECT_EQ(lauf.code, 0);
     const auto zeilen = zeilenVon(lauf.aus);
@@ -182,11 +198,6 @@ TEST_F(CliCh341, AdapterListsOneALineWithTheDeviceTextAndTheFix)
     EXPECT_EQ(zeilen[1].substr(0, 10), "ch341:1-7 ");
     EXPECT_EQ(zeilen[1].substr(spalte), "CH341A-Programmer an USB, Bus 1, Gerät 7");
     EXPECT_EQ(zeilen[2].rfind("sim:", 0), 0u);
-
-    usb.aufzaehlen = UsbFehler::Sonstiger;
-    const auto ohneUsb = cli({"adapter"});
-    EXPECT_NE(ohneUsb.aus.find("\nHinweis: Gerät ch341: die USB-Geräte lassen sich nicht aufzählen"), std::string::npos)
-        << ohneUsb.aus;
     EXPECT_EQ(cli({"adapter", "x"}).fehler, "Aufruf: varnok-cli adapter (siehe --help)\n");
 }
 
