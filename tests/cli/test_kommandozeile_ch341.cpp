@@ -1,6 +1,8 @@
 // varnok-cli on the emulated CH341A board under the real libusb, end to end,
 // and the list of adapters.
+#include <QDir>
 #include <cerrno>
+#include <random>
 
 #include "geraet/geraet.h"
 #include "cli_umgebung.h"
@@ -139,6 +141,193 @@ TEST_P(CliCh341Abbruch, InTheMiddleOfACommandItFailsAndReportsNothingAsDone)
         }
     }
     EXPECT_FALSE(QFile::exists(pfad("aus.csv")));
+}
+
+// An answer broken on the way, through the real libusb: each ends the
+// command with its message, and nothing reported done that is not on the device.
+struct StoerFall {
+    const char* name;
+    void (*richte)(Ch341Board& board, UsbdevfsAnschluss& anschluss);
+    const char* meldung;  // how the error output starts
+};
+
+class CliCh341Stoerung : public CliCh341, public ::testing::WithParamInterface<StoerFall> {};
+
+constexpr int Versatz = 24;  // URBs after opening: in the middle of the command's first requests
+
+// An answer of the chip as it should not be, in the middle of the command.
+template <Ch341Board::Stoerung art>
+void stoereAntwort(Ch341Board& b, UsbdevfsAnschluss&)
+{
+    b.stoerung = art;
+    b.stoerBei = b.transfers + Versatz + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, CliCh341Stoerung,
+    ::testing::Values(
+        StoerFall{"KeineAntwort", [](Ch341Board&, UsbdevfsAnschluss& a) { a.stummNach = a.urbs + Versatz; },
+                  "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"},
+        StoerFall{"Kurz",
+                  stoereAntwort<Ch341Board::Stoerung::Kurz>,
+                  "CH341A ch341:1-7 antwortete mit "},
+        StoerFall{"Lang",
+                  stoereAntwort<Ch341Board::Stoerung::Lang>,
+                  "CH341A ch341:1-7 antwortete mit "},
+        StoerFall{"Alt",
+                  stoereAntwort<Ch341Board::Stoerung::Alt>,
+                  ""},
+        StoerFall{"Spaet", [](Ch341Board&, UsbdevfsAnschluss& a) { a.spaetBei = a.urbs + Versatz; },
+                  "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"},
+        StoerFall{"NackAmChip", [](Ch341Board& b, UsbdevfsAnschluss&) { b.eepromStummNach = b.transfers + Versatz; },
+                  "EEPROM antwortet nicht!\n"},
+        StoerFall{"Abgebrochen",
+                  [](Ch341Board&, UsbdevfsAnschluss& a) {
+                      a.stoerBei = a.urbs + Versatz;
+                      a.stoerStatus = -ENOENT;
+                  },
+                  "CH341A ch341:1-7 "},
+        StoerFall{"Busfehler",
+                  [](Ch341Board&, UsbdevfsAnschluss& a) {
+                      a.stoerBei = a.urbs + Versatz;
+                      a.stoerStatus = -EPROTO;
+                  },
+                  "CH341A ch341:1-7: USB-Übertragung fehlgeschlagen"},
+        StoerFall{"Abgezogen", [](Ch341Board&, UsbdevfsAnschluss& a) { a.abziehenNach = a.urbs + Versatz; },
+                  "CH341A ch341:1-7 ist nicht mehr da (abgezogen?)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(CliCh341Stoerung, TheCommandFailsWithItsMessageAndClaimsNothingNotOnTheDevice)
+{
+    const auto& f = GetParam();
+    kurzeWartezeit();
+    auto inhalt = board.speicher();
+    for (std::size_t a = 0; a < inhalt.size(); ++a)
+        inhalt[a] = static_cast<std::uint8_t>(a * 11 + a / 97);
+    const QStringList befehle[] = {{"write", "--fast", pfad("liste.csv")}, {"dump", "-o", pfad("abbild.bin")}};
+    for (const QStringList& befehl : befehle) {
+        SCOPED_TRACE(befehl.join(' ').toStdString());
+        *board.eeprom = Eeprom24c256(inhalt);
+        f.richte(board, anschluss);
+        const auto lauf = cli(QStringList{"--device", "ch341"} + befehl);
+        if (lauf.code == 0) {
+            // Only where the broken answer could not be told from a good one: then it was checked.
+            EXPECT_STREQ(f.meldung, "") << lauf.aus;
+            if (befehl[0] == "dump")
+                EXPECT_EQ(lies(pfad("abbild.bin")), QByteArray(reinterpret_cast<const char*>(inhalt.data()),
+                                                                static_cast<int>(inhalt.size())));
+        } else {
+            EXPECT_EQ(lauf.code, 1);
+            EXPECT_EQ(lauf.aus, "");
+            EXPECT_EQ(lauf.fehler.rfind(f.meldung, 0), 0u) << lauf.fehler;
+            EXPECT_FALSE(QFile::exists(pfad("abbild.bin")));
+        }
+        for (const char* erfolg : {"beschrieben", "geprüft", "ausgelesen"})
+            if (lauf.code != 0)
+                EXPECT_EQ(lauf.aus.find(erfolg), std::string::npos) << lauf.aus;
+        EXPECT_FALSE(anschluss.belegt) << "released after the failure";
+        busse.steckeWieder(board);
+        board.neuEingesteckt();
+        board.stoerBei = board.eepromStummNach = -1;
+        board.mitEeprom = true;
+        board.fehler.clear();  // packets in flight behind a late answer
+        QFile::remove(pfad("abbild.bin"));
+    }
+}
+
+// The cases once seen going wrong, each as it must end.
+TEST_F(CliCh341, ADumpOfRandomBytesIsThoseBytes)
+{
+    std::mt19937 zufall(341);
+    Eeprom24c256::Speicher inhalt;
+    for (auto& b : inhalt)
+        b = static_cast<std::uint8_t>(zufall());
+    *board.eeprom = Eeprom24c256(inhalt);
+    const auto lauf = cli({"--device", "ch341", "dump", "-o", pfad("d.bin")});
+    ASSERT_EQ(lauf.code, 0) << lauf.fehler;
+    EXPECT_EQ(lies(pfad("d.bin")), QByteArray(reinterpret_cast<const char*>(inhalt.data()), 32768));
+}
+
+TEST_F(CliCh341, ReadOfThreeHundredEntriesListsThreeHundred)
+{
+    QByteArray liste;
+    for (int i = 0; i < 300; ++i)
+        liste += "DB" + QByteArray::number(i) + ";Relais " + QByteArray::number(i) + "\r\n";
+    schreibe("lang.csv", liste);
+    ASSERT_EQ(cli({"--device", sim(), "write", "--fast", pfad("lang.csv")}).code, 0);
+    const QByteArray bild = lies(pfad("eeprom.bin"));
+    Eeprom24c256::Speicher inhalt;
+    std::copy(bild.begin(), bild.end(), inhalt.begin());
+    *board.eeprom = Eeprom24c256(inhalt);
+    const auto lauf = cli({"--device", "ch341", "read"});
+    ASSERT_EQ(lauf.code, 0) << lauf.fehler;
+    EXPECT_EQ(lauf.aus, cli({"--device", sim(), "read"}).aus);
+    EXPECT_NE(lauf.aus.find("300 Relais"), std::string::npos) << lauf.aus.substr(lauf.aus.size() - 80);
+}
+
+TEST_F(CliCh341, AFastWriteOfAllPagesOfTenEntriesOntoAnErasedChipLeavesTheListsBytes)
+{
+    QByteArray liste;
+    for (int i = 0; i < 10; ++i)
+        liste += "DB" + QByteArray::number(i) + ";Relais " + QByteArray::number(i) + "\r\n";
+    schreibe("zehn.csv", liste);
+    const auto lauf = cli({"--device", "ch341", "write", "--fast", "--all", pfad("zehn.csv")});
+    ASSERT_EQ(lauf.code, 0) << lauf.fehler;
+    ASSERT_EQ(cli({"--device", sim(), "write", "--fast", "--all", pfad("zehn.csv")}).code, 0);
+    EXPECT_EQ(boardSpeicher(), lies(pfad("eeprom.bin")));
+}
+
+TEST_F(CliCh341, ABackupTakenThroughTheBoardIsWhatWasOnIt)
+{
+    std::mt19937 zufall(7);
+    Eeprom24c256::Speicher vorher;
+    for (auto& b : vorher)
+        b = static_cast<std::uint8_t>(zufall());
+    *board.eeprom = Eeprom24c256(vorher);
+    ASSERT_EQ(cli({"--device", "ch341", "write", "--fast", pfad("liste.csv")}).code, 0);
+    const QDir ordner(pfad("varnok/sicherungen"));
+    const QStringList namen = ordner.entryList({QStringLiteral("*.sicherung")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(namen.size(), 1);
+    // Given back to the simulator, it is the device's bytes as they were.
+    ASSERT_EQ(cli({"--device", sim(), "restore", ordner.filePath(namen[0])}).code, 0);
+    EXPECT_EQ(lies(pfad("eeprom.bin")), QByteArray(reinterpret_cast<const char*>(vorher.data()), 32768));
+}
+
+// Seeded random memories and lists: the board under the real libusb ends
+// where the simulator ends for the same commands.
+TEST_F(CliCh341, EndsByteForByteWhereTheSimulatorEnds)
+{
+    std::mt19937 zufall(2024);
+    const int faelle = 6;
+    for (int fall = 0; fall < faelle; ++fall) {
+        SCOPED_TRACE(fall);
+        QByteArray vorher(32768, '\0');
+        for (auto& b : vorher)
+            b = static_cast<char>(zufall());
+        QByteArray liste;
+        const int eintraege = 1 + static_cast<int>(zufall() % 120);
+        for (int i = 0; i < eintraege; ++i)
+            liste += "DB" + QByteArray::number(static_cast<int>(zufall() % 9000)) + ";R " +
+                     QByteArray::number(static_cast<int>(zufall())) + "\r\n";
+        schreibe("zufall.csv", liste);
+        schreibe("eeprom.bin", vorher);
+        Eeprom24c256::Speicher inhalt;
+        std::copy(vorher.begin(), vorher.end(), inhalt.begin());
+        *board.eeprom = Eeprom24c256(inhalt);
+        const QStringList befehle[] = {
+            {"write", "--fast", pfad("zufall.csv")}, {"write", "--fast", "--all", pfad("zufall.csv")},
+            {"verify", pfad("zufall.csv")}, {"read"}};
+        const QStringList& befehl = befehle[fall % 4];
+        const auto amBoard = cli(QStringList{"--device", "ch341"} + befehl);
+        const auto amSim = cli(QStringList{"--device", sim()} + befehl);
+        EXPECT_EQ(amBoard.code, amSim.code) << amBoard.fehler;
+        EXPECT_EQ(amBoard.aus, amSim.aus);
+        EXPECT_EQ(boardSpeicher(), lies(pfad("eeprom.bin")));
+        ASSERT_EQ(cli({"--device", "ch341", "dump", "-o", pfad("a.bin")}).code, 0);
+        ASSERT_EQ(cli({"--device", sim(), "dump", "-o", pfad("b.bin")}).code, 0);
+        EXPECT_EQ(lies(pfad("a.bin")), lies(pfad("b.bin")));
+    }
+    EXPECT_EQ(board.fehler, std::vector<std::string>{});
 }
 
 TEST_F(CliCh341, AnEmptySocketFailsEveryBusCommand)

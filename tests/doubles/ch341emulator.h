@@ -46,6 +46,11 @@ public:
     // What the tests set.
     bool mitEeprom = true;            // a chip in the socket
     int eepromStummNach = -1;         // the chip stops answering from this transfer on
+    // An answer as it should not be, at this transfer: one byte short, one
+    // byte too many, or the one before over again.
+    enum class Stoerung { Keine, Kurz, Lang, Alt };
+    Stoerung stoerung = Stoerung::Keine;
+    int stoerBei = -1;
     std::chrono::nanoseconds rundreise = std::chrono::milliseconds(1);  // of one USB request
     std::unique_ptr<Eeprom24c256> eeprom;
 
@@ -111,11 +116,13 @@ public:
     {
         if (endpunkt != 0x82 || antworten_.empty())
             return false;  // the chip has nothing to say: the host waits in vain
+        const int nummer = transfers;
         zaehle();
         Antwort a = std::move(antworten_.front());
         antworten_.pop_front();
         zurueck_ = std::max(uhr_.nanos(), a.bereit) + rundreise.count() / 2;
-        antwort = std::move(a.bytes);
+        antwort = nummer == stoerBei ? gestoert(a.bytes) : a.bytes;
+        vorige_ = std::move(a.bytes);
         status = 0;
         return true;
     }
@@ -133,6 +140,23 @@ private:
         char t[4];
         std::snprintf(t, sizeof t, "%02x", b);
         return t;
+    }
+
+    std::vector<std::uint8_t> gestoert(std::vector<std::uint8_t> bytes) const
+    {
+        switch (stoerung) {
+        case Stoerung::Kurz:
+            bytes.pop_back();
+            break;
+        case Stoerung::Lang:
+            bytes.push_back(0x00);
+            break;
+        case Stoerung::Alt:
+            return vorige_;
+        case Stoerung::Keine:
+            break;
+        }
+        return bytes;
     }
 
     void zaehle()
@@ -314,6 +338,7 @@ private:
     bool tief_ = false;
     bool liest_ = false;     // a read is open: the next thing must be a bare C0
     std::deque<Antwort> antworten_;
+    std::vector<std::uint8_t> vorige_;  // the last answer that went
 };
 
 // The board's clock, handed to the code under test as if it were its own.

@@ -355,6 +355,10 @@ int UsbdevfsBusse::Knoten::schicke(UMockdevIoctlData* arg, UMockdevIoctlClient* 
     u.stumm = (anschluss.stummNach >= 0 && nummer >= anschluss.stummNach) || nummer == anschluss.spaetBei;
     flug.push_back(std::move(u));
     Urb& neu = flug.back();
+    if (nummer == anschluss.stoerBei) {
+        beende(neu, anschluss.stoerStatus, 0, false);
+        return 0;
+    }
     if (neu.stumm)
         return 0;
     if (urb.type == USBDEVFS_URB_TYPE_CONTROL) {

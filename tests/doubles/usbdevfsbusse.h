@@ -37,6 +37,8 @@ struct UsbdevfsAnschluss {
     int abziehenNach = -1;         // gone from this URB on (counted from 0)
     int stummNach = -1;            // no URB ends from this one on: the board NAKs everything
     int spaetBei = -1;             // this IN URB gets its answer only after the host gave up on it
+    int stoerBei = -1;             // this URB ends with `stoerStatus` and never reaches the board
+    int stoerStatus = 0;           // as the host controller reports it: -EPROTO, -ENOENT, ...
     int urbs = 0;                  // URBs submitted so far
     bool belegt = false;           // interface 0 is claimed through a node
     bool weg = false;              // unplugged
