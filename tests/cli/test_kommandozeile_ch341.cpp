@@ -213,18 +213,21 @@ TEST_P(CliCh341Stoerung, TheCommandFailsWithItsMessageAndClaimsNothingNotOnTheDe
         if (lauf.code == 0) {
             // Only where the broken answer could not be told from a good one: then it was checked.
             EXPECT_STREQ(f.meldung, "") << lauf.aus;
-            if (befehl[0] == "dump")
+            if (befehl[0] == "dump") {
                 EXPECT_EQ(lies(pfad("abbild.bin")), QByteArray(reinterpret_cast<const char*>(inhalt.data()),
                                                                 static_cast<int>(inhalt.size())));
+            }
         } else {
             EXPECT_EQ(lauf.code, 1);
             EXPECT_EQ(lauf.aus, "");
             EXPECT_EQ(lauf.fehler.rfind(f.meldung, 0), 0u) << lauf.fehler;
             EXPECT_FALSE(QFile::exists(pfad("abbild.bin")));
         }
-        for (const char* erfolg : {"beschrieben", "geprüft", "ausgelesen"})
-            if (lauf.code != 0)
+        for (const char* erfolg : {"beschrieben", "geprüft", "ausgelesen"}) {
+            if (lauf.code != 0) {
                 EXPECT_EQ(lauf.aus.find(erfolg), std::string::npos) << lauf.aus;
+            }
+        }
         EXPECT_FALSE(anschluss.belegt) << "released after the failure";
         busse.steckeWieder(board);
         board.neuEingesteckt();
