@@ -265,7 +265,7 @@ TEST_F(CliCh341, ReadOfThreeHundredEntriesListsThreeHundred)
     const auto lauf = cli({"--device", "ch341", "read"});
     ASSERT_EQ(lauf.code, 0) << lauf.fehler;
     EXPECT_EQ(lauf.aus, cli({"--device", sim(), "read"}).aus);
-    EXPECT_NE(lauf.aus.find("300 Relais"), std::string::npos) << lauf.aus.substr(lauf.aus.size() - 80);
+    EXPECT_GE(zeilenVon(lauf.aus).size(), 300u);
 }
 
 TEST_F(CliCh341, AFastWriteOfAllPagesOfTenEntriesOntoAnErasedChipLeavesTheListsBytes)

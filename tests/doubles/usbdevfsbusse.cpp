@@ -107,6 +107,7 @@ struct UsbdevfsBusse::Knoten {
     std::string pfad;
     std::string sysfs;         // the device's place under /sys
     std::string beschreibung;  // its sysfs entry, as umockdev reads it
+    bool ausSysfs = false;     // unplugged by the test: gone from sysfs too
     UMockdevIoctlBase* handler = nullptr;
     std::list<Urb> flug;
     std::uint64_t reihe = 0;
@@ -574,6 +575,7 @@ void UsbdevfsBusse::ziehe(UsbdevfsBoard& board)
     // Gone from sysfs too: the next listing does not show it.
     umockdev_testbed_uevent(innen_->testbed, k.sysfs.c_str(), "remove");
     umockdev_testbed_remove_device(innen_->testbed, k.sysfs.c_str());
+    k.ausSysfs = true;
 }
 
 void UsbdevfsBusse::steckeWieder(UsbdevfsBoard& board)
@@ -585,6 +587,9 @@ void UsbdevfsBusse::steckeWieder(UsbdevfsBoard& board)
     if (!a.weg)
         return;
     a.weg = false;
+    if (!k.ausSysfs)
+        return;
+    k.ausSysfs = false;
     umockdev_testbed_add_from_string(innen_->testbed, k.beschreibung.c_str(), nullptr);
     umockdev_testbed_uevent(innen_->testbed, k.sysfs.c_str(), "add");
 }
