@@ -102,8 +102,10 @@ public:
 
     // libusb on the running system.
     static Usb& echt();
-    // The same in a context of its own, made at the first request.
-    static std::unique_ptr<Usb> neu();
+    // A libusb of its own, started at its first use, for tests whose emulated
+    // buses must exist before libusb looks. No transfer waits longer than
+    // `hoechstensMs` (0: as long as asked), so a test's time-outs come soon.
+    static std::unique_ptr<Usb> neu(unsigned hoechstensMs = 0);
 };
 
 }  // namespace varnok

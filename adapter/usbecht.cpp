@@ -100,7 +100,10 @@ void LIBUSB_CALL beendet(libusb_transfer* t)
 
 class EchteVerbindung final : public UsbVerbindung {
 public:
-    EchteVerbindung(libusb_context* kontext, libusb_device_handle* griff) : kontext_(kontext), griff_(griff) {}
+    EchteVerbindung(libusb_context* kontext, libusb_device_handle* griff, unsigned hoechstensMs)
+        : kontext_(kontext), griff_(griff), hoechstensMs_(hoechstensMs)
+    {
+    }
     ~EchteVerbindung() override { libusb_close(griff_); }
     EchteVerbindung(const EchteVerbindung&) = delete;
     EchteVerbindung& operator=(const EchteVerbindung&) = delete;
@@ -139,6 +142,7 @@ public:
     // while the next ones are already on their way.
     UsbFehler frage(std::uint8_t aus, std::uint8_t ein, UsbFolge& folge, std::size_t imFlug, unsigned ms) override
     {
+        ms = begrenzt(ms);
         std::deque<std::unique_ptr<Flug>> flug;
         UsbFehler ergebnis = UsbFehler::Keiner;
         bool weiter = true;
@@ -223,18 +227,22 @@ private:
     UsbFehler bulk(std::uint8_t endpunkt, std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt, unsigned ms)
     {
         int n = 0;
-        const int r = libusb_bulk_transfer(griff_, endpunkt, daten, static_cast<int>(laenge), &n, ms);
+        const int r = libusb_bulk_transfer(griff_, endpunkt, daten, static_cast<int>(laenge), &n, begrenzt(ms));
         bewegt = n > 0 ? static_cast<std::size_t>(n) : 0;
         protokolliere(spur_, endpunkt, daten, endpunkt & LIBUSB_ENDPOINT_IN ? n : static_cast<int>(laenge), r);
         return fehler(r);
     }
 
+    unsigned begrenzt(unsigned ms) const { return hoechstensMs_ > 0 && hoechstensMs_ < ms ? hoechstensMs_ : ms; }
+
     libusb_context* kontext_;
     libusb_device_handle* griff_;
+    unsigned hoechstensMs_;
 };
 
 class EchtesUsb final : public Usb {
 public:
+    explicit EchtesUsb(unsigned hoechstensMs = 0) : hoechstensMs_(hoechstensMs) {}
     ~EchtesUsb() override
     {
         if (kontext_)
@@ -259,7 +267,7 @@ public:
             libusb_device_handle* griff = nullptr;
             ergebnis = libusb_open(d, &griff);
             if (ergebnis == LIBUSB_SUCCESS)
-                verbindung = std::make_unique<EchteVerbindung>(kontext_, griff);
+                verbindung = std::make_unique<EchteVerbindung>(kontext_, griff, hoechstensMs_);
             return true;
         });
         return f != UsbFehler::Keiner ? f : fehler(ergebnis);
@@ -295,6 +303,7 @@ private:
     }
 
     libusb_context* kontext_ = nullptr;
+    unsigned hoechstensMs_;
 };
 
 }  // namespace
@@ -305,9 +314,9 @@ Usb& Usb::echt()
     return usb;
 }
 
-std::unique_ptr<Usb> Usb::neu()
+std::unique_ptr<Usb> Usb::neu(unsigned hoechstensMs)
 {
-    return std::make_unique<EchtesUsb>();
+    return std::make_unique<EchtesUsb>(hoechstensMs);
 }
 
 }  // namespace varnok

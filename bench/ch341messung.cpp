@@ -19,30 +19,30 @@ namespace varnok::bench {
 namespace {
 
 using test::Ch341Board;
-using test::EmulierterUsb;
+using test::UsbdevfsBusse;
 
 // A bus clock of the CH341A and its period.
 struct Ch341Takt {
     const char* name;
     double periode;
 };
-constexpr Ch341Takt Takte[] = {{"100k", 10e-6}, {"400k", 2.5e-6}, {"750k", 1.0 / 750e3}};
+constexpr Ch341Takt Takt750k = {"750k", 1.0 / 750e3};
 
 // A page write at the bus limit: three bytes of address and the data, nine
 // clocks each, then the 5 ms write cycle.
 double seitenGrenze(int seiten, int bytes, double periode) { return (3 * seiten + bytes) * 9 * periode + seiten * 5e-3; }
 
-// The emulated board, its chip holding `vorher`, behind a CH341A master.
+// The emulated board, its chip holding `vorher`, behind a CH341A master
+// through the real libusb.
 class Aufbau {
 public:
-    Aufbau(const char* takt, std::size_t imFlug, const Puffer& vorher)
+    Aufbau(const char* takt, const Puffer& vorher)
     {
         Eeprom24c256::Speicher inhalt;
         std::copy(vorher.begin(), vorher.begin() + EepromGroesse, inhalt.begin());
         *board_.eeprom = Eeprom24c256(inhalt);
-        board_.hoechstensImFlug = imFlug;
-        usb_.boards = {&board_};
-        master_ = std::make_unique<Ch341Master>(usb_, "", takt, uhr_);
+        busse_.stecke(board_);
+        master_ = std::make_unique<Ch341Master>(*usb_, "", takt, uhr_);
         eeprom_ = std::make_unique<Eeprom>(*master_);
     }
 
@@ -60,7 +60,8 @@ private:
     // Ticks as fine as the wire, so that the fixed waits cost what they say.
     KunstUhr uhr_{0, std::chrono::microseconds(1)};
     Ch341Board board_{uhr_, 1, 7};
-    EmulierterUsb usb_;
+    UsbdevfsBusse busse_{&uhr_};
+    std::unique_ptr<Usb> usb_ = Usb::neu();
     std::unique_ptr<Ch341Master> master_;
     std::unique_ptr<Eeprom> eeprom_;
 };
@@ -72,11 +73,11 @@ struct Auftrag {
     std::function<double(double periode)> grenze;
 };
 
-double median(const char* takt, std::size_t imFlug, const Auftrag& auftrag)
+double median(const char* takt, const Auftrag& auftrag)
 {
     std::vector<double> zeiten;
     for (int i = 0; i < 3; ++i)
-        zeiten.push_back(Aufbau(takt, imFlug, *auftrag.vorher).sekunden(auftrag.befehl));
+        zeiten.push_back(Aufbau(takt, *auftrag.vorher).sekunden(auftrag.befehl));
     std::sort(zeiten.begin(), zeiten.end());
     return zeiten[1];
 }
@@ -103,8 +104,6 @@ void messeCh341(const Puffer& liste, int m)
              e.LeseEEPROM(*bild, still);
          },
          geloescht.get(), [](double p) { return EepromGroesse * 9 * p; }},
-        {"every page written", [&](Eeprom& e) { schreibeSeitenweise(e, liste, m, still); }, geloescht.get(),
-         [&](double p) { return seitenGrenze(seiten, laenge, p); }},
         {"write + verify", [&](Eeprom& e) { uebertrageSchnell(e, liste, m, still, Seitenwahl::Alle); },
          geloescht.get(), [&](double p) { return seitenGrenze(seiten, laenge, p) + laenge * 9 * p; }},
         {"one entry changed", [&](Eeprom& e) { uebertrageSchnell(e, *einerAnders, m, still); }, &liste,
@@ -114,24 +113,17 @@ void messeCh341(const Puffer& liste, int m)
          }},
     };
 
-    std::printf("\nCH341A on the emulated board, %d entries (%d pages), USB round trip 1 ms; the board's time,\n"
-                "median of three; requests one at a time and %zu in flight:\n",
+    std::printf("\nCH341A on the emulated board under the real libusb, %d entries (%d pages), USB round trip\n"
+                "1 ms, %zu requests in flight; the board's time, median of three:\n",
                 m, seiten, Ch341Master::ImFlug);
-    std::printf("%-20s %-5s %10s %10s %10s %7s\n", "job", "clock", "one", "in flight", "bus limit", "ratio");
-    for (const auto& t : Takte)
-        for (const Auftrag& a : auftraege) {
-            const double einzeln = median(t.name, 1, a);
-            const double imFlug = median(t.name, 0, a);
-            const double grenze = a.grenze(t.periode);
-            std::printf("%-20s %-5s %8.3f s %8.3f s %8.3f s %6.2fx\n", a.name, t.name, einzeln, imFlug, grenze,
-                        imFlug / grenze);
-            std::fflush(stdout);
-        }
-    // How many in flight it takes: the board must never wait for a packet.
-    std::printf("full 32 KiB read at 750k by requests in flight:");
-    for (const std::size_t tiefe : {1, 2, 4, 8})
-        std::printf("  %zu: %.3f s", tiefe, median("750k", tiefe, auftraege[0]));
-    std::printf("\n");
+    std::printf("%-20s %-5s %10s %10s %7s\n", "job", "clock", "time", "bus limit", "ratio");
+    const Ch341Takt& t = Takt750k;
+    for (const Auftrag& a : auftraege) {
+        const double zeit = median(t.name, a);
+        const double grenze = a.grenze(t.periode);
+        std::printf("%-20s %-5s %8.3f s %8.3f s %6.2fx\n", a.name, t.name, zeit, grenze, zeit / grenze);
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace varnok::bench

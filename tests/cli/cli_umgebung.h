@@ -39,7 +39,9 @@ private:
 };
 
 // Runs varnok-cli in a fresh folder with the simulated EEPROM on the test
-// clock, on a machine of its own: no adapter but those a test plugs in.
+// clock, on a machine of its own: no adapter but those a test plugs in. USB
+// is the real libusb over emulated buses; a test plugs its boards in before
+// its first command, since libusb reads the buses at its start.
 class CliTest : public ::testing::Test {
 protected:
     struct Lauf {
@@ -127,8 +129,9 @@ protected:
     KunstUhr uhr;
     QDateTime jetzt{QDate(2026, 3, 1), QTime(12, 0)};  // the backups' clock: a second on for each
     FakeSystem system;
-    EmulierterUsb usb;
-    Hardwarezugang zugang{system, usb};
+    UsbdevfsBusse busse{&uhr};
+    std::unique_ptr<Usb> usb = Usb::neu();
+    Hardwarezugang zugang{system, *usb};
 };
 
 }  // namespace varnok::test

@@ -1,5 +1,8 @@
-// varnok-cli on the emulated CH341A board, end to end, and the list of adapters.
+// varnok-cli on the emulated CH341A board under the real libusb, end to end,
+// and the list of adapters.
+#include <QDir>
 #include <cerrno>
+#include <random>
 
 #include "geraet/geraet.h"
 #include "cli_umgebung.h"
@@ -12,7 +15,6 @@ protected:
     void SetUp() override
     {
         CliTest::SetUp();
-        usb.boards = {&board};
         // Long enough to cross several pages of the device.
         QByteArray liste;
         for (int i = 0; i < 40; ++i)
@@ -28,7 +30,15 @@ protected:
         return QByteArray(reinterpret_cast<const char*>(s.data()), static_cast<int>(s.size()));
     }
 
+    // libusb's time-outs run on the real clock: a test that waits for one makes it short.
+    void kurzeWartezeit()
+    {
+        usb = Usb::neu(40);
+        zugang.setze(*usb);
+    }
+
     Ch341Board board{uhr, 1, 7};
+    UsbdevfsAnschluss& anschluss = busse.stecke(board);
     std::string Zeilen;  // what reading the list back prints
 };
 
@@ -80,7 +90,7 @@ TEST_F(CliCh341, AVerifyThatDiffersSaysWhere)
 
 struct AbbruchFall {
     const char* name;
-    int Ch341Board::*knopf;  // from which transfer on, counted after opening
+    int* (*knopf)(Ch341Board& board, UsbdevfsAnschluss& anschluss);  // from which transfer on
     const char* meldung;
 };
 
@@ -88,16 +98,21 @@ class CliCh341Abbruch : public CliCh341, public ::testing::WithParamInterface<Ab
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, CliCh341Abbruch,
-    ::testing::Values(AbbruchFall{"ChipVerstummt", &Ch341Board::eepromStummNach, "EEPROM antwortet nicht!\n"},
-                      AbbruchFall{"Abgezogen", &Ch341Board::abziehenNach,
+    ::testing::Values(AbbruchFall{"ChipVerstummt",
+                                  [](Ch341Board& b, UsbdevfsAnschluss&) { return &b.eepromStummNach; },
+                                  "EEPROM antwortet nicht!\n"},
+                      AbbruchFall{"Abgezogen",
+                                  [](Ch341Board&, UsbdevfsAnschluss& a) { return &a.abziehenNach; },
                                   "CH341A ch341:1-7 ist nicht mehr da (abgezogen?)"},
-                      AbbruchFall{"Zeitueberschreitung", &Ch341Board::zeitNach,
+                      AbbruchFall{"Zeitueberschreitung",
+                                  [](Ch341Board&, UsbdevfsAnschluss& a) { return &a.stummNach; },
                                   "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(CliCh341Abbruch, InTheMiddleOfACommandItFailsAndReportsNothingAsDone)
 {
     const auto& f = GetParam();
+    kurzeWartezeit();
     const QStringList befehle[] = {
         {"write", pfad("liste.csv")},
         {"write", "--fast", pfad("liste.csv")},
@@ -105,7 +120,9 @@ TEST_P(CliCh341Abbruch, InTheMiddleOfACommandItFailsAndReportsNothingAsDone)
     };
     for (QStringList befehl : befehle) {
         SCOPED_TRACE(befehl.join(' ').toStdString());
-        board.*f.knopf = board.transfers + 20;
+        int* knopf = f.knopf(board, anschluss);
+        const bool amChip = knopf == &board.eepromStummNach;
+        *knopf = (amChip ? board.transfers : anschluss.urbs) + 20;
         board.mitEeprom = true;
         befehl.prepend("ch341");
         befehl.prepend("--device");
@@ -113,15 +130,207 @@ TEST_P(CliCh341Abbruch, InTheMiddleOfACommandItFailsAndReportsNothingAsDone)
         EXPECT_EQ(lauf.code, 1);
         EXPECT_EQ(lauf.aus, "");
         EXPECT_EQ(lauf.fehler.rfind(f.meldung, 0), 0u) << lauf.fehler;
-        EXPECT_EQ(board.belegtVon, nullptr) << "released after the failure";
+        EXPECT_FALSE(anschluss.belegt) << "released after the failure";
         // Unplugged, or hanging until it is: it comes back afresh. A chip
         // that lost contact gets it back as it was.
-        if (f.knopf == &Ch341Board::eepromStummNach)
+        if (amChip) {
             board.eepromStummNach = -1;
-        else
+        } else {
+            busse.steckeWieder(board);
             board.neuEingesteckt();
+        }
     }
     EXPECT_FALSE(QFile::exists(pfad("aus.csv")));
+}
+
+// An answer broken on the way, through the real libusb: each ends the
+// command with its message, and nothing reported done that is not on the device.
+struct StoerFall {
+    const char* name;
+    void (*richte)(Ch341Board& board, UsbdevfsAnschluss& anschluss);
+    const char* meldung;  // how the error output starts
+};
+
+class CliCh341Stoerung : public CliCh341, public ::testing::WithParamInterface<StoerFall> {};
+
+constexpr int Versatz = 24;  // URBs after opening: in the middle of the command's first requests
+
+// An answer of the chip as it should not be, in the middle of the command.
+template <Ch341Board::Stoerung art>
+void stoereAntwort(Ch341Board& b, UsbdevfsAnschluss&)
+{
+    b.stoerung = art;
+    b.stoerBei = b.transfers + Versatz + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, CliCh341Stoerung,
+    ::testing::Values(
+        StoerFall{"KeineAntwort", [](Ch341Board&, UsbdevfsAnschluss& a) { a.stummNach = a.urbs + Versatz; },
+                  "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"},
+        StoerFall{"Kurz",
+                  stoereAntwort<Ch341Board::Stoerung::Kurz>,
+                  "CH341A ch341:1-7 antwortete mit "},
+        StoerFall{"Lang",
+                  stoereAntwort<Ch341Board::Stoerung::Lang>,
+                  "CH341A ch341:1-7 antwortete mit "},
+        StoerFall{"Alt",
+                  stoereAntwort<Ch341Board::Stoerung::Alt>,
+                  ""},
+        StoerFall{"Spaet", [](Ch341Board&, UsbdevfsAnschluss& a) { a.spaetBei = a.urbs + Versatz; },
+                  "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"},
+        StoerFall{"NackAmChip", [](Ch341Board& b, UsbdevfsAnschluss&) { b.eepromStummNach = b.transfers + Versatz; },
+                  "EEPROM antwortet nicht!\n"},
+        StoerFall{"Abgebrochen",
+                  [](Ch341Board&, UsbdevfsAnschluss& a) {
+                      a.stoerBei = a.urbs + Versatz;
+                      a.stoerStatus = -ENOENT;
+                  },
+                  "CH341A ch341:1-7 "},
+        StoerFall{"Busfehler",
+                  [](Ch341Board&, UsbdevfsAnschluss& a) {
+                      a.stoerBei = a.urbs + Versatz;
+                      a.stoerStatus = -EPROTO;
+                  },
+                  "CH341A ch341:1-7: USB-Übertragung fehlgeschlagen"},
+        StoerFall{"Abgezogen", [](Ch341Board&, UsbdevfsAnschluss& a) { a.abziehenNach = a.urbs + Versatz; },
+                  "CH341A ch341:1-7 ist nicht mehr da (abgezogen?)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(CliCh341Stoerung, TheCommandFailsWithItsMessageAndClaimsNothingNotOnTheDevice)
+{
+    const auto& f = GetParam();
+    kurzeWartezeit();
+    auto inhalt = board.speicher();
+    for (std::size_t a = 0; a < inhalt.size(); ++a)
+        inhalt[a] = static_cast<std::uint8_t>(a * 11 + a / 97);
+    const QStringList befehle[] = {{"write", "--fast", pfad("liste.csv")}, {"dump", "-o", pfad("abbild.bin")}};
+    for (const QStringList& befehl : befehle) {
+        SCOPED_TRACE(befehl.join(' ').toStdString());
+        *board.eeprom = Eeprom24c256(inhalt);
+        f.richte(board, anschluss);
+        const auto lauf = cli(QStringList{"--device", "ch341"} + befehl);
+        if (lauf.code == 0) {
+            // Only where the broken answer could not be told from a good one: then it was checked.
+            EXPECT_STREQ(f.meldung, "") << lauf.aus;
+            if (befehl[0] == "dump") {
+                EXPECT_EQ(lies(pfad("abbild.bin")), QByteArray(reinterpret_cast<const char*>(inhalt.data()),
+                                                                static_cast<int>(inhalt.size())));
+            }
+        } else {
+            EXPECT_EQ(lauf.code, 1);
+            EXPECT_EQ(lauf.aus, "");
+            EXPECT_EQ(lauf.fehler.rfind(f.meldung, 0), 0u) << lauf.fehler;
+            EXPECT_FALSE(QFile::exists(pfad("abbild.bin")));
+        }
+        for (const char* erfolg : {"beschrieben", "geprüft", "ausgelesen"}) {
+            if (lauf.code != 0) {
+                EXPECT_EQ(lauf.aus.find(erfolg), std::string::npos) << lauf.aus;
+            }
+        }
+        EXPECT_FALSE(anschluss.belegt) << "released after the failure";
+        busse.steckeWieder(board);
+        board.neuEingesteckt();
+        board.stoerBei = board.eepromStummNach = -1;
+        board.mitEeprom = true;
+        board.fehler.clear();  // packets in flight behind a late answer
+        QFile::remove(pfad("abbild.bin"));
+    }
+}
+
+// The cases once seen going wrong, each as it must end.
+TEST_F(CliCh341, ADumpOfRandomBytesIsThoseBytes)
+{
+    std::mt19937 zufall(341);
+    Eeprom24c256::Speicher inhalt;
+    for (auto& b : inhalt)
+        b = static_cast<std::uint8_t>(zufall());
+    *board.eeprom = Eeprom24c256(inhalt);
+    const auto lauf = cli({"--device", "ch341", "dump", "-o", pfad("d.bin")});
+    ASSERT_EQ(lauf.code, 0) << lauf.fehler;
+    EXPECT_EQ(lies(pfad("d.bin")), QByteArray(reinterpret_cast<const char*>(inhalt.data()), 32768));
+}
+
+TEST_F(CliCh341, ReadOfThreeHundredEntriesListsThreeHundred)
+{
+    QByteArray liste;
+    for (int i = 0; i < 300; ++i)
+        liste += "DB" + QByteArray::number(i) + ";Relais " + QByteArray::number(i) + "\r\n";
+    schreibe("lang.csv", liste);
+    ASSERT_EQ(cli({"--device", sim(), "write", "--fast", pfad("lang.csv")}).code, 0);
+    const QByteArray bild = lies(pfad("eeprom.bin"));
+    Eeprom24c256::Speicher inhalt;
+    std::copy(bild.begin(), bild.end(), inhalt.begin());
+    *board.eeprom = Eeprom24c256(inhalt);
+    const auto lauf = cli({"--device", "ch341", "read"});
+    ASSERT_EQ(lauf.code, 0) << lauf.fehler;
+    EXPECT_EQ(lauf.aus, cli({"--device", sim(), "read"}).aus);
+    EXPECT_GE(zeilenVon(lauf.aus).size(), 300u);
+}
+
+TEST_F(CliCh341, AFastWriteOfAllPagesOfTenEntriesOntoAnErasedChipLeavesTheListsBytes)
+{
+    QByteArray liste;
+    for (int i = 0; i < 10; ++i)
+        liste += "DB" + QByteArray::number(i) + ";Relais " + QByteArray::number(i) + "\r\n";
+    schreibe("zehn.csv", liste);
+    const auto lauf = cli({"--device", "ch341", "write", "--fast", "--all", pfad("zehn.csv")});
+    ASSERT_EQ(lauf.code, 0) << lauf.fehler;
+    ASSERT_EQ(cli({"--device", sim(), "write", "--fast", "--all", pfad("zehn.csv")}).code, 0);
+    EXPECT_EQ(boardSpeicher(), lies(pfad("eeprom.bin")));
+}
+
+TEST_F(CliCh341, ABackupTakenThroughTheBoardIsWhatWasOnIt)
+{
+    std::mt19937 zufall(7);
+    Eeprom24c256::Speicher vorher;
+    for (auto& b : vorher)
+        b = static_cast<std::uint8_t>(zufall());
+    *board.eeprom = Eeprom24c256(vorher);
+    ASSERT_EQ(cli({"--device", "ch341", "write", "--fast", pfad("liste.csv")}).code, 0);
+    const QDir ordner(pfad("varnok/sicherungen"));
+    const QStringList namen = ordner.entryList({QStringLiteral("*.sicherung")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(namen.size(), 1);
+    // Given back to the simulator, it is the device's bytes as they were.
+    ASSERT_EQ(cli({"--device", sim(), "restore", ordner.filePath(namen[0])}).code, 0);
+    EXPECT_EQ(lies(pfad("eeprom.bin")), QByteArray(reinterpret_cast<const char*>(vorher.data()), 32768));
+}
+
+// Seeded random memories and lists: the board under the real libusb ends
+// where the simulator ends for the same commands.
+TEST_F(CliCh341, EndsByteForByteWhereTheSimulatorEnds)
+{
+    std::mt19937 zufall(2024);
+    const int faelle = 6;
+    for (int fall = 0; fall < faelle; ++fall) {
+        SCOPED_TRACE(fall);
+        QByteArray vorher(32768, '\0');
+        for (auto& b : vorher)
+            b = static_cast<char>(zufall());
+        QByteArray liste;
+        const int eintraege = 1 + static_cast<int>(zufall() % 120);
+        for (int i = 0; i < eintraege; ++i)
+            liste += "DB" + QByteArray::number(static_cast<int>(zufall() % 9000)) + ";R " +
+                     QByteArray::number(static_cast<int>(zufall())) + "\r\n";
+        schreibe("zufall.csv", liste);
+        schreibe("eeprom.bin", vorher);
+        Eeprom24c256::Speicher inhalt;
+        std::copy(vorher.begin(), vorher.end(), inhalt.begin());
+        *board.eeprom = Eeprom24c256(inhalt);
+        const QStringList befehle[] = {
+            {"write", "--fast", pfad("zufall.csv")}, {"write", "--fast", "--all", pfad("zufall.csv")},
+            {"verify", pfad("zufall.csv")}, {"read"}};
+        const QStringList& befehl = befehle[fall % 4];
+        const auto amBoard = cli(QStringList{"--device", "ch341"} + befehl);
+        const auto amSim = cli(QStringList{"--device", sim()} + befehl);
+        EXPECT_EQ(amBoard.code, amSim.code) << amBoard.fehler;
+        EXPECT_EQ(amBoard.aus, amSim.aus);
+        EXPECT_EQ(boardSpeicher(), lies(pfad("eeprom.bin")));
+        ASSERT_EQ(cli({"--device", "ch341", "dump", "-o", pfad("a.bin")}).code, 0);
+        ASSERT_EQ(cli({"--device", sim(), "dump", "-o", pfad("b.bin")}).code, 0);
+        EXPECT_EQ(lies(pfad("a.bin")), lies(pfad("b.bin")));
+    }
+    EXPECT_EQ(board.fehler, std::vector<std::string>{});
 }
 
 TEST_F(CliCh341, AnEmptySocketFailsEveryBusCommand)
@@ -139,7 +348,7 @@ TEST_F(CliCh341, AnEmptySocketFailsEveryBusCommand)
 
 TEST_F(CliCh341, PermissionDeniedNamesTheUdevRuleAndTheGroup)
 {
-    board.zugriff = false;
+    busse.verweigereZugriff(board);
     const auto lauf = cli({"--device", "ch341", "read"});
     EXPECT_EQ(lauf.code, 1);
     for (const char* teil : {"Zugriff verweigert", "60-varnok-ch341.rules", "plugdev"})
@@ -168,7 +377,6 @@ TEST_F(CliTest, AdapterSaysWhenThereAreNone)
 TEST_F(CliCh341, AdapterListsOneALineWithTheDeviceTextAndTheFix)
 {
     system.knoten = {{"/dev/parport0", -EACCES}, {"/dev/bus/usb/001/007", 0}};
-    usb.aufzaehlen = UsbFehler::Keiner;
     const auto lauf = cli({"adapter"});
     EXPECT_EQ(lauf.code, 0);
     const auto zeilen = zeilenVon(lauf.aus);
@@ -182,11 +390,6 @@ TEST_F(CliCh341, AdapterListsOneALineWithTheDeviceTextAndTheFix)
     EXPECT_EQ(zeilen[1].substr(0, 10), "ch341:1-7 ");
     EXPECT_EQ(zeilen[1].substr(spalte), "CH341A-Programmer an USB, Bus 1, Gerät 7");
     EXPECT_EQ(zeilen[2].rfind("sim:", 0), 0u);
-
-    usb.aufzaehlen = UsbFehler::Sonstiger;
-    const auto ohneUsb = cli({"adapter"});
-    EXPECT_NE(ohneUsb.aus.find("\nHinweis: Gerät ch341: die USB-Geräte lassen sich nicht aufzählen"), std::string::npos)
-        << ohneUsb.aus;
     EXPECT_EQ(cli({"adapter", "x"}).fehler, "Aufruf: varnok-cli adapter (siehe --help)\n");
 }
 

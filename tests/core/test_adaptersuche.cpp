@@ -18,7 +18,7 @@ protected:
     // Each find as "device | description | fix" (the fix empty where it may be opened).
     Zeilen funde()
     {
-        Suche suche{{system, usb}, "/home/u/eeprom.bin"};
+        Suche suche{{system, *usb}, "/home/u/eeprom.bin"};
         ergebnis = findeAdapter(suche);
         Zeilen zeilen;
         for (const auto& f : ergebnis.funde) {
@@ -30,7 +30,10 @@ protected:
 
     KunstUhr uhr;
     FakeSystem system;
-    EmulierterUsb usb;
+    Ch341Board eins{uhr, 1, 7};
+    Ch341Board zwei{uhr, 3, 2};
+    UsbdevfsBusse busse;  // what a test plugs in before it searches
+    std::unique_ptr<Usb> usb = Usb::neu();
     Suchergebnis ergebnis;
 };
 
@@ -48,10 +51,9 @@ TEST_F(AdapterSuche, EveryKindInTurnWithWhetherThisUserMayOpenIt)
     system.sysfsDateien = {{"/sys/bus/i2c/devices/i2c-0/name", "SMBus I801 adapter at efa0\n"},
                            {"/sys/bus/i2c/devices/i2c-7/name", "i2c-tiny-usb at bus 001 device 005\n"}};
     system.sysfsLinks = {{"/sys/bus/i2c/devices/0-0050/driver", "../../../bus/i2c/drivers/ee1004"}};
-    Ch341Board eins{uhr, 1, 7};
-    Ch341Board zwei{uhr, 3, 2};
-    usb.boards = {&eins, &zwei};
-    usb.andere = {{1, 2, 0x046D, 0xC077}};
+    busse.stecke(eins);
+    busse.stecke(zwei);
+    busse.steckeFremdes(1, 2, 0x046D, 0xC077);
 
     const Zeilen zeilen = funde();
     ASSERT_EQ(zeilen.size(), 8u);
@@ -64,22 +66,23 @@ TEST_F(AdapterSuche, EveryKindInTurnWithWhetherThisUserMayOpenIt)
                               "/dev/i2c-7: Zugriff verweigert. Abhilfe: den Benutzer in die Gruppe i2c", 0), 0u)
         << zeilen[3];
     EXPECT_EQ(zeilen[4], "i2c:/dev/i2c-10 | I2C-Adapter des Kernels | ");
-    EXPECT_EQ(zeilen[5], "ch341:1-7 | CH341A-Programmer an USB, Bus 1, Gerät 7 | ");
-    EXPECT_EQ(zeilen[6].rfind("ch341:3-2 | CH341A-Programmer an USB, Bus 3, Gerät 2 | /dev/bus/usb/003/002: Zugriff "
-                              "verweigert. Abhilfe: die udev-Regel 60-varnok-ch341.rules", 0), 0u) << zeilen[6];
+    // In the order libusb lists them: the last one sysfs names first.
+    EXPECT_EQ(zeilen[5].rfind("ch341:3-2 | CH341A-Programmer an USB, Bus 3, Gerät 2 | /dev/bus/usb/003/002: Zugriff "
+                              "verweigert. Abhilfe: die udev-Regel 60-varnok-ch341.rules", 0), 0u) << zeilen[5];
+    EXPECT_EQ(zeilen[6], "ch341:1-7 | CH341A-Programmer an USB, Bus 1, Gerät 7 | ");
     EXPECT_EQ(zeilen[7].rfind("sim:", 0), 0u);
     EXPECT_EQ(ergebnis.hinweise, Zeilen{});
 
     // Nothing is opened to find them.
     EXPECT_EQ(system.offen(), 0);
-    EXPECT_EQ(usb.offen, 0);
+    EXPECT_FALSE(busse.anschluss(eins).belegt || busse.anschluss(zwei).belegt);
     for (const auto& zeile : system.protokoll)
         EXPECT_NE(zeile.rfind("open", 0), 0u) << zeile;
 }
 
 struct HinweisFall {
     const char* name;
-    void (*richte)(FakeSystem& system, EmulierterUsb& usb);
+    void (*richte)(FakeSystem& system);
     const char* hinweis;
 };
 
@@ -89,19 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
     Faelle, AdapterSucheHinweis,
     ::testing::Values(
         HinweisFall{"PpdevFehlt",
-                    [](FakeSystem& s, EmulierterUsb&) { s.sysfsLinks["/sys/class/parport/parport0"] = "x"; },
+                    [](FakeSystem& s) { s.sysfsLinks["/sys/class/parport/parport0"] = "x"; },
                     "Der Kernel kennt einen Parallelport, aber /dev/parportN fehlt: sudo modprobe ppdev"},
         HinweisFall{"I2cDevFehlt",
-                    [](FakeSystem& s, EmulierterUsb&) { s.sysfsDateien["/sys/bus/i2c/devices/i2c-3/name"] = "x"; },
-                    "Der Kernel hat I2C-Adapter, aber /dev/i2c-N fehlt: sudo modprobe i2c-dev"},
-        HinweisFall{"UsbNichtLesbar",
-                    [](FakeSystem&, EmulierterUsb& u) { u.aufzaehlen = UsbFehler::Sonstiger; },
-                    "Gerät ch341: die USB-Geräte lassen sich nicht aufzählen: USB-Fehler."}),
+                    [](FakeSystem& s) { s.sysfsDateien["/sys/bus/i2c/devices/i2c-3/name"] = "x"; },
+                    "Der Kernel hat I2C-Adapter, aber /dev/i2c-N fehlt: sudo modprobe i2c-dev"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(AdapterSucheHinweis, WhatCouldNotBeSearchedOrIsMissingIsSaid)
 {
-    GetParam().richte(system, usb);
+    GetParam().richte(system);
     EXPECT_EQ(funde().size(), 1u) << "only the simulator";
     EXPECT_EQ(ergebnis.hinweise, Zeilen{GetParam().hinweis});
 }

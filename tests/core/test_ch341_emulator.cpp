@@ -21,13 +21,14 @@ std::vector<std::uint8_t> bytes(const std::string& hex)
     return b;
 }
 
-// A claimed connection to one board with a chip, on the test clock.
+// A claimed connection to one board with a chip, on the test clock, through
+// the real libusb.
 class Ch341Emulator : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        usb.boards = {&board};
-        ASSERT_EQ(usb.oeffne(board.geraet(), verbindung), UsbFehler::Keiner);
+        busse.stecke(board);
+        ASSERT_EQ(usb->oeffne({1, 7, 0x1A86, 0x5512}, verbindung), UsbFehler::Keiner);
         ASSERT_EQ(verbindung->belege(0), UsbFehler::Keiner);
     }
 
@@ -47,7 +48,8 @@ protected:
 
     KunstUhr uhr;
     Ch341Board board{uhr, 1, 7};
-    EmulierterUsb usb;
+    UsbdevfsBusse busse{&uhr};
+    std::unique_ptr<Usb> usb = Usb::neu();
     std::unique_ptr<UsbVerbindung> verbindung;
 };
 

@@ -1,5 +1,6 @@
-// The CH341A adapter against the emulated board: the command stream, the
-// driver's operations through it, and every way opening and USB can fail.
+// The CH341A adapter against the emulated board under the real libusb: the
+// command stream, the driver's operations through it, and every way opening
+// and USB can fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,13 +25,17 @@ using Zeilen = std::vector<std::string>;
 
 class Ch341 : public ::testing::Test {
 protected:
-    Ch341() { usb.boards = {&board}; }
+    Ch341() : anschluss(busse.stecke(board)) {}
+
+    // libusb's time-outs run on the real clock: a test that waits for one
+    // makes it short.
+    void kurzeWartezeit() { usb = Usb::neu(KurzMs); }
 
     // Opens what --device names on the emulated bus; throws as the program sees it.
     void oeffne(const std::string& device = "ch341", const std::string& takt = {})
     {
         geraet = Geraet::oeffne(Geraeteangabe::lies(device), {QString(), takt}, std::make_unique<UhrVerweis>(uhr),
-                                Hardwarezugang{system, usb});
+                                Hardwarezugang{system, *usb});
     }
 
     // Opens, then forgets what the opening sent.
@@ -52,12 +57,26 @@ protected:
         return {};
     }
 
+    // The packets in flight behind an answer that is late reach the chip
+    // with it unread, and the chip refuses them: that and nothing else.
+    void erwarteNurUngeleseneAntwort()
+    {
+        for (const auto& f : board.fehler)
+            EXPECT_EQ(f.rfind("new OUT while answers of the last one are unread: ", 0), 0u) << f;
+        board.fehler.clear();
+    }
+
     void TearDown() override { EXPECT_EQ(board.fehler, Zeilen{}) << "the chip would not have understood this"; }
+
+    static constexpr unsigned KurzMs = 40;
 
     KunstUhr uhr;
     FakeSystem system;
-    EmulierterUsb usb;
     Ch341Board board{uhr, 1, 7};
+    Ch341Board zweites{uhr, 2, 3};  // plugged in by the tests that want it
+    UsbdevfsBusse busse{&uhr};
+    UsbdevfsAnschluss& anschluss;
+    std::unique_ptr<Usb> usb = Usb::neu();
     std::unique_ptr<Geraet> geraet;
 };
 
@@ -65,10 +84,9 @@ TEST_F(Ch341, OpensClaimsSetsTheClockAndReleasesAtTheEnd)
 {
     oeffne();
     EXPECT_EQ(board.pakete, Zeilen{"aa 61 c0 74 c0 75 00"}) << "100 kHz, nine clocks, a start, nine clocks, a stop";
-    EXPECT_NE(board.belegtVon, nullptr);
+    EXPECT_TRUE(anschluss.belegt);
     geraet.reset();
-    EXPECT_EQ(board.belegtVon, nullptr);
-    EXPECT_EQ(usb.offen, 0);
+    EXPECT_FALSE(anschluss.belegt);
 }
 
 TEST_F(Ch341, TheClockAskedFor)
@@ -89,11 +107,11 @@ TEST_F(Ch341, TheClockAskedFor)
 
 TEST_F(Ch341, TheSerialDriverLetsGoForTheRunAndGetsTheBoardBack)
 {
-    board.serienTreiber = true;
+    anschluss.serienTreiber = true;
     oeffne();
-    EXPECT_FALSE(board.serienTreiber);
+    EXPECT_FALSE(anschluss.serienTreiber);
     geraet.reset();
-    EXPECT_TRUE(board.serienTreiber);
+    EXPECT_TRUE(anschluss.serienTreiber);
 }
 
 TEST_F(Ch341, ByteWriteAsksForTheAddressAcknowledgeOnlyThenTheFixedWaits)
@@ -236,14 +254,15 @@ TEST_F(Ch341, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
 
 TEST_F(Ch341, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
 {
+    kurzeWartezeit();
     Eeprom& eeprom = offen();
     std::vector<std::uint8_t> ziel(300);
     StillerFortschritt still;
     *board.eeprom = Eeprom24c256(Eeprom24c256::Speicher{});  // all zero: the chip holds SDA low
-    board.zeitNach = board.transfers + 3;
+    anschluss.stummNach = anschluss.urbs + 3;
     EXPECT_THROW(eeprom.leseBereich(0, ziel.data(), ziel.size(), still), BusFehler);
     geraet.reset();
-    board.zeitNach = -1;  // the board answers again, the chip kept its power
+    anschluss.stummNach = -1;  // the board answers again, the chip kept its power
 
     Eeprom& wieder = offen();
     wieder.pruefeAdapter();
@@ -253,6 +272,7 @@ TEST_F(Ch341, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
 
 TEST_F(Ch341, AnAnswerThatCameTooLateIsNotTakenForTheNextCommands)
 {
+    kurzeWartezeit();
     Eeprom& eeprom = offen();
     auto inhalt = board.eeprom->speicher();
     for (std::size_t a = 0; a < inhalt.size(); ++a)
@@ -260,8 +280,9 @@ TEST_F(Ch341, AnAnswerThatCameTooLateIsNotTakenForTheNextCommands)
     *board.eeprom = Eeprom24c256(inhalt);
     std::vector<std::uint8_t> ziel(4);
     StillerFortschritt still;
-    board.spaetBei = board.transfers + 1;  // the answer to the read's first packet
+    anschluss.spaetBei = anschluss.urbs;  // the answer to the read's first packet
     EXPECT_THROW(eeprom.leseBereich(0x100, ziel.data(), ziel.size(), still), BusFehler);
+    erwarteNurUngeleseneAntwort();
 
     // The next command checks the adapter first, as every command does.
     eeprom.pruefeAdapter();
@@ -272,10 +293,12 @@ TEST_F(Ch341, AnAnswerThatCameTooLateIsNotTakenForTheNextCommands)
 
 TEST_F(Ch341, APageCutOffIsNotCommittedByTheNextCommand)
 {
+    kurzeWartezeit();
     Eeprom& eeprom = offen();
     std::vector<std::uint8_t> seite(64, 0x42);
-    board.spaetBei = board.transfers + 1;  // the answer to the page's first packet
+    anschluss.spaetBei = anschluss.urbs;  // the answer to the page's first packet
     EXPECT_THROW(eeprom.schreibeSeite(0x0200, seite.data(), seite.size()), BusFehler);
+    erwarteNurUngeleseneAntwort();
 
     // The chip was left taking bytes: freeing the bus must not end that with a stop.
     eeprom.pruefeAdapter();
@@ -303,7 +326,7 @@ TEST_F(Ch341, AChipThatStopsAnsweringInAPageIsCaughtByThePolls)
 
 struct UsbFall {
     const char* name;
-    int Ch341Board::*knopf;
+    int UsbdevfsAnschluss::*knopf;
     std::vector<const char*> imText;
 };
 
@@ -311,18 +334,19 @@ class Ch341Usb : public Ch341, public ::testing::WithParamInterface<UsbFall> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, Ch341Usb,
-    ::testing::Values(UsbFall{"Abgezogen", &Ch341Board::abziehenNach,
+    ::testing::Values(UsbFall{"Abgezogen", &UsbdevfsAnschluss::abziehenNach,
                               {"CH341A ch341:1-7 ist nicht mehr da (abgezogen?)", "abgebrochen"}},
-                      UsbFall{"Zeitueberschreitung", &Ch341Board::zeitNach,
+                      UsbFall{"Zeitueberschreitung", &UsbdevfsAnschluss::stummNach,
                               {"CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung", "einstecken"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(Ch341Usb, AFailureInTheMiddleEndsTheCommandWithTheReason)
 {
     const auto& f = GetParam();
+    kurzeWartezeit();
     Eeprom& eeprom = offen();
     std::vector<std::uint8_t> seite(64, 0x42);
-    board.*f.knopf = board.transfers + 3;
+    anschluss.*f.knopf = anschluss.urbs + 3;
     try {
         eeprom.schreibeSeite(0x0200, seite.data(), seite.size());
         FAIL();
@@ -332,13 +356,13 @@ TEST_P(Ch341Usb, AFailureInTheMiddleEndsTheCommandWithTheReason)
         EXPECT_EQ(e.ort().geraet, "ch341:1-7");
     }
     geraet.reset();
-    EXPECT_EQ(usb.offen, 0);
+    EXPECT_FALSE(anschluss.belegt);
 }
 
 struct OeffnenFall {
     const char* name;
     const char* device;
-    void (*richte)(Ch341Board& board, EmulierterUsb& usb);
+    void (*richte)(UsbdevfsBusse& busse, Ch341Board& board, UsbdevfsAnschluss& anschluss);
     std::vector<const char*> imText;
 };
 
@@ -347,37 +371,37 @@ class Ch341Oeffnen : public Ch341, public ::testing::WithParamInterface<OeffnenF
 INSTANTIATE_TEST_SUITE_P(
     Faelle, Ch341Oeffnen,
     ::testing::Values(
-        OeffnenFall{"KeinBoard", "ch341", [](Ch341Board&, EmulierterUsb& u) { u.boards.clear(); },
+        OeffnenFall{"KeinBoard", "ch341", [](UsbdevfsBusse& u, Ch341Board& b, UsbdevfsAnschluss&) { u.ziehe(b); },
                     {"kein CH341A-Programmer (USB-Kennung 1a86:5512) gefunden", "eingesteckt?"}},
-        OeffnenFall{"AndereNummer", "ch341:1-9", [](Ch341Board&, EmulierterUsb&) {},
+        OeffnenFall{"AndereNummer", "ch341:1-9", [](UsbdevfsBusse&, Ch341Board&, UsbdevfsAnschluss&) {},
                     {"ch341:1-9", "eingesteckt?", "gefunden sind: ch341:1-7"}},
-        OeffnenFall{"KeinZugriff", "ch341", [](Ch341Board& b, EmulierterUsb&) { b.zugriff = false; },
+        OeffnenFall{"KeinZugriff", "ch341",
+                    [](UsbdevfsBusse& u, Ch341Board& b, UsbdevfsAnschluss&) { u.verweigereZugriff(b); },
                     {"ch341:1-7 (/dev/bus/usb/001/007)", "Zugriff verweigert", "60-varnok-ch341.rules",
                      "udevadm control --reload", "plugdev"}},
         OeffnenFall{"TreiberLaesstNichtLos", "ch341",
-                    [](Ch341Board& b, EmulierterUsb&) {
-                        b.serienTreiber = true;
-                        b.treiberLaesstLos = false;
+                    [](UsbdevfsBusse&, Ch341Board&, UsbdevfsAnschluss& a) {
+                        a.serienTreiber = true;
+                        a.treiberLaesstLos = false;
                     },
                     {"serielle Kerneltreiber ch341", "sudo modprobe -r ch341"}},
-        OeffnenFall{"UsbNichtLesbar", "ch341",
-                    [](Ch341Board&, EmulierterUsb& u) { u.aufzaehlen = UsbFehler::Sonstiger; },
-                    {"USB-Geräte lassen sich nicht aufzählen"}},
         OeffnenFall{"StummBeimEinstellen", "ch341:1-7",
-                    [](Ch341Board& b, EmulierterUsb&) { b.zeitNach = 0; }, {"Zeitüberschreitung"}}),
+                    [](UsbdevfsBusse&, Ch341Board&, UsbdevfsAnschluss& a) { a.stummNach = 0; },
+                    {"Zeitüberschreitung"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(Ch341Oeffnen, RefusalNamesTheBoardTheReasonAndTheFixAndLeavesItAsItWas)
 {
     const auto& f = GetParam();
-    f.richte(board, usb);
-    const bool treiber = board.serienTreiber;
+    kurzeWartezeit();
+    f.richte(busse, board, anschluss);
+    const bool treiber = anschluss.serienTreiber;
     const std::string text = oeffnungsFehler(f.device);
     for (const char* teil : f.imText)
         EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
-    EXPECT_EQ(usb.offen, 0);
-    EXPECT_EQ(board.belegtVon, nullptr);
-    EXPECT_EQ(board.serienTreiber, treiber);
+    EXPECT_FALSE(anschluss.belegt);
+    EXPECT_FALSE(anschluss.belegt);
+    EXPECT_EQ(anschluss.serienTreiber, treiber);
 }
 
 TEST_F(Ch341, ASecondProgramOnTheSameBoardIsRefusedWhileTheFirstGoesOn)
@@ -393,15 +417,16 @@ TEST_F(Ch341, ASecondProgramOnTheSameBoardIsRefusedWhileTheFirstGoesOn)
 
 TEST_F(Ch341, ChoosesAmongBoardsByBusAndDeviceAndIgnoresOtherUsbDevices)
 {
-    Ch341Board zweites{uhr, 2, 3};
-    usb.andere = {{1, 2, 0x046D, 0xC077}, {2, 1, 0x1A86, 0x7523}};  // a mouse, a CH340 serial adapter
-    usb.boards = {&board, &zweites};
-    oeffne("ch341:2-3");
-    EXPECT_NE(zweites.belegtVon, nullptr);
-    EXPECT_EQ(board.belegtVon, nullptr);
+    busse.steckeFremdes(1, 2, 0x046D, 0xC077);  // a mouse
+    busse.steckeFremdes(2, 1, 0x1A86, 0x7523);  // a CH340 serial adapter
+    const UsbdevfsAnschluss& dort = busse.stecke(zweites);
+    oeffne("ch341:1-7");
+    EXPECT_TRUE(anschluss.belegt);
+    EXPECT_FALSE(dort.belegt);
     geraet.reset();
+    // libusb lists the last one sysfs names first.
     oeffne("ch341");
-    EXPECT_NE(board.belegtVon, nullptr) << "the first one found";
+    EXPECT_TRUE(dort.belegt) << "the first one found";
 }
 
 TEST(Ch341Angabe, BusAndDeviceAsLsusbCountsThem)

@@ -17,6 +17,7 @@
 // the board works through their packets one after the other.
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -27,14 +28,15 @@
 
 #include "adapter/usb.h"
 #include "doubles/kunstuhr.h"
-#include "doubles/usbbusse.h"
+#include "doubles/usbdevfsboard.h"
+#include "doubles/usbdevfsbusse.h"
 #include "sim/eeprom24c256.h"
 
 namespace varnok::test {
 
-class Ch341Board : public EmulierteSchnittstelle {
+class Ch341Board final : public UsbdevfsBoard, public UsbdevfsZeit {
 public:
-    Ch341Board(KunstUhr& uhr, int bus, int adresse) : uhr_(uhr), geraet_{bus, adresse, 0x1A86, 0x5512}
+    Ch341Board(KunstUhr& uhr, int bus, int adresse) : uhr_(uhr), bus_(bus), adresse_(adresse)
     {
         Eeprom24c256::Speicher leer;
         leer.fill(0xFF);
@@ -43,30 +45,26 @@ public:
 
     // What the tests set.
     bool mitEeprom = true;            // a chip in the socket
-    bool zugriff = true;              // this user may open the node
-    int abziehenNach = -1;            // gone from this bulk transfer on (counted from 0)
     int eepromStummNach = -1;         // the chip stops answering from this transfer on
-    int zeitNach = -1;                // the board stops answering USB from this transfer on
-    int spaetBei = -1;                // this IN transfer times out; its answer comes with the next
+    // An answer as it should not be, at this transfer: one byte short, one
+    // byte too many, or the one before over again.
+    enum class Stoerung { Keine, Kurz, Lang, Alt };
+    Stoerung stoerung = Stoerung::Keine;
+    int stoerBei = -1;
     std::chrono::nanoseconds rundreise = std::chrono::milliseconds(1);  // of one USB request
-    std::size_t hoechstensImFlug = 0;  // the host's limit on requests in flight; 0: none
     std::unique_ptr<Eeprom24c256> eeprom;
 
     // What the tests read.
     std::vector<std::string> pakete;  // every OUT packet, as hex bytes
     std::vector<std::string> fehler;  // what the chip would not have understood, with the packet
-    int transfers = 0;
+    int transfers = 0;                // bulk transfers the chip took part in
     int stufe = -1;                   // the speed last set
-
-    const UsbGeraet& geraet() const { return geraet_; }
-    bool abgezogen() const { return abziehenNach >= 0 && transfers >= abziehenNach; }
 
     // Plugged in again: the socket was without power, the chip starts afresh
     // with what it had stored.
     void neuEingesteckt()
     {
         *eeprom = Eeprom24c256(speicher());
-        abziehenNach = zeitNach = -1;
         scl_ = sdaMaster_ = true;
         tief_ = false;
         liest_ = false;
@@ -80,62 +78,56 @@ public:
         return eeprom->speicher();
     }
 
-    // One bulk OUT transfer: it goes through when the board takes its packet.
-    UsbFehler aus(const std::uint8_t* daten, std::size_t laenge, unsigned ms)
-    {
-        if (const UsbFehler f = transfer(ms); f != UsbFehler::Keiner)
-            return f;
-        const std::int64_t start = std::max(uhr_.nanos() + rundreise.count() / 2, zeit_);
-        uhr_.vorstellen(std::chrono::nanoseconds(start - uhr_.nanos()));
-        nimm(daten, laenge, start);
-        return UsbFehler::Keiner;
-    }
+    int bus() const override { return bus_; }
+    int adresse() const override { return adresse_; }
 
-    // One bulk IN transfer: the oldest answer, half a round trip after it is ready.
-    UsbFehler ein(std::uint8_t* daten, std::size_t platz, std::size_t& bewegt, unsigned ms)
+    // As the chip reports itself: full speed, vendor class, one interface
+    // with its two bulk endpoints and the interrupt one.
+    std::vector<std::uint8_t> deskriptoren() const override
     {
-        bewegt = 0;
-        std::vector<std::uint8_t> antwort;
-        std::int64_t fertig = 0;
-        const UsbFehler f = holeAntwort(platz, ms, uhr_.nanos(), antwort, fertig);
-        uhr_.vorstellen(std::chrono::nanoseconds(std::max<std::int64_t>(0, fertig - uhr_.nanos())));
-        std::copy(antwort.begin(), antwort.end(), daten);
-        bewegt = antwort.size();
-        return f;
-    }
-
-    // Requests in flight, up to `imFlug`; each one's IN waits before its OUT goes.
-    UsbFehler frage(UsbFolge& folge, std::size_t imFlug, unsigned ms)
-    {
-        struct Flug {
-            UsbAnfrage anfrage;
-            std::int64_t fertig;
-            UsbFehler fehler;
+        return {
+            18, 1, 0x10, 0x01, 0xFF, 0x00, 0x00, 0x08, 0x86, 0x1A, 0x12, 0x55, 0x04, 0x03, 0x00, 0x00, 0x00, 0x01,
+            9, 2, 39, 0, 1, 1, 0, 0x80, 0x30,
+            9, 4, 0, 0, 3, 0xFF, 0x01, 0x02, 0,
+            7, 5, 0x82, 0x02, 0x20, 0x00, 0x00,
+            7, 5, 0x02, 0x02, 0x20, 0x00, 0x00,
+            7, 5, 0x81, 0x03, 0x08, 0x00, 0x01,
         };
-        std::deque<Flug> flug;
-        bool weiter = true;
-        for (;;) {
-            const std::size_t tiefe = hoechstensImFlug > 0 ? std::min(imFlug, hoechstensImFlug) : imFlug;
-            while (weiter && flug.size() < std::max<std::size_t>(1, tiefe)) {
-                Flug f{};
-                if (!folge.naechste(f.anfrage))
-                    break;
-                f.fehler = bearbeite(f.anfrage, ms, f.fertig);
-                // After a failure nothing more goes out.
-                weiter = f.fehler == UsbFehler::Keiner;
-                flug.push_back(std::move(f));
-            }
-            if (flug.empty())
-                return UsbFehler::Keiner;
-            Flug f = std::move(flug.front());
-            flug.pop_front();
-            uhr_.vorstellen(std::chrono::nanoseconds(std::max<std::int64_t>(0, f.fertig - uhr_.nanos())));
-            if (f.fehler != UsbFehler::Keiner)
-                return f.fehler;
-            if (!folge.erledigt(f.anfrage))
-                weiter = false;
-        }
     }
+
+    // The I2C stream needs no control requests; the chip stalls what it does not know.
+    int steuerung(const UsbSetup&, std::vector<std::uint8_t>&) override { return -EPIPE; }
+
+    // One packet: taken half a round trip after the host sent it, or once
+    // the board is done with the last one.
+    int bulkAus(std::uint8_t endpunkt, const std::uint8_t* daten, std::size_t laenge) override
+    {
+        if (endpunkt != 0x02)
+            return -EPIPE;
+        zaehle();
+        const std::int64_t start = std::max(uhr_.nanos() + rundreise.count() / 2, zeit_);
+        nimm(daten, laenge, start);
+        zurueck_ = start;
+        return 0;
+    }
+
+    // The oldest answer, back at the host half a round trip after it is ready.
+    bool bulkEin(std::uint8_t endpunkt, std::size_t, std::vector<std::uint8_t>& antwort, int& status) override
+    {
+        if (endpunkt != 0x82 || antworten_.empty())
+            return false;  // the chip has nothing to say: the host waits in vain
+        const int nummer = transfers;
+        zaehle();
+        Antwort a = std::move(antworten_.front());
+        antworten_.pop_front();
+        zurueck_ = std::max(uhr_.nanos(), a.bereit) + rundreise.count() / 2;
+        antwort = nummer == stoerBei ? gestoert(a.bytes) : a.bytes;
+        vorige_ = std::move(a.bytes);
+        status = 0;
+        return true;
+    }
+
+    std::int64_t zurueckBei() const override { return zurueck_; }
 
 private:
     struct Antwort {
@@ -150,60 +142,28 @@ private:
         return t;
     }
 
-    // One request of a run: its OUT, then the answer its IN was waiting for.
-    UsbFehler bearbeite(UsbAnfrage& anfrage, unsigned ms, std::int64_t& fertig)
+    std::vector<std::uint8_t> gestoert(std::vector<std::uint8_t> bytes) const
     {
-        const std::int64_t abgeschickt = uhr_.nanos();
-        fertig = abgeschickt;
-        if (const UsbFehler f = transfer(0); f != UsbFehler::Keiner) {
-            fertig += f == UsbFehler::Zeit ? std::int64_t(ms) * 1'000'000 : 0;
-            return f;
+        switch (stoerung) {
+        case Stoerung::Kurz:
+            bytes.pop_back();
+            break;
+        case Stoerung::Lang:
+            bytes.push_back(0x00);
+            break;
+        case Stoerung::Alt:
+            return vorige_;
+        case Stoerung::Keine:
+            break;
         }
-        const std::int64_t start = std::max(abgeschickt + rundreise.count() / 2, zeit_);
-        nimm(anfrage.aus.data(), anfrage.aus.size(), start);
-        fertig = start;
-        if (anfrage.einPlatz == 0)
-            return UsbFehler::Keiner;
-        return holeAntwort(anfrage.einPlatz, ms, abgeschickt, anfrage.ein, fertig);
+        return bytes;
     }
 
-    // The oldest answer for an IN transfer asked for at `gefragt`, and when it is back.
-    UsbFehler holeAntwort(std::size_t platz, unsigned ms, std::int64_t gefragt, std::vector<std::uint8_t>& antwort,
-                          std::int64_t& fertig)
-    {
-        const std::int64_t zeitUeberschritten = gefragt + std::int64_t(ms) * 1'000'000;
-        fertig = zeitUeberschritten;
-        if (transfers == spaetBei) {
-            ++transfers;
-            return UsbFehler::Zeit;
-        }
-        if (const UsbFehler f = transfer(0); f != UsbFehler::Keiner) {
-            fertig = f == UsbFehler::Zeit ? zeitUeberschritten : gefragt;
-            return f;
-        }
-        if (antworten_.empty())
-            return UsbFehler::Zeit;  // the chip has nothing to say: the host waits in vain
-        Antwort a = std::move(antworten_.front());
-        antworten_.pop_front();
-        fertig = std::max(gefragt, a.bereit) + rundreise.count() / 2;
-        if (a.bytes.size() > platz)
-            return UsbFehler::Ueberlauf;
-        antwort = std::move(a.bytes);
-        return UsbFehler::Keiner;
-    }
-
-    UsbFehler transfer(unsigned ms)
+    void zaehle()
     {
         const int nummer = transfers++;
-        if (abziehenNach >= 0 && nummer >= abziehenNach)
-            return UsbFehler::Abgezogen;
-        if (zeitNach >= 0 && nummer >= zeitNach) {
-            uhr_.vorstellen(std::chrono::milliseconds(ms));
-            return UsbFehler::Zeit;
-        }
         if (eepromStummNach >= 0 && nummer >= eepromStummNach)
             mitEeprom = false;
-        return UsbFehler::Keiner;
     }
 
     // A packet taken at board time `start`: logged, checked, carried out.
@@ -369,13 +329,16 @@ private:
     }
 
     KunstUhr& uhr_;
-    UsbGeraet geraet_;
-    std::int64_t zeit_ = 0;  // the board's own time: when it is done with the last packet
+    int bus_;
+    int adresse_;
+    std::int64_t zeit_ = 0;
+    std::int64_t zurueck_ = 0;  // the board's own time: when it is done with the last packet
     bool scl_ = true;
     bool sdaMaster_ = true;
     bool tief_ = false;
     bool liest_ = false;     // a read is open: the next thing must be a bare C0
     std::deque<Antwort> antworten_;
+    std::vector<std::uint8_t> vorige_;  // the last answer that went
 };
 
 // The board's clock, handed to the code under test as if it were its own.
@@ -391,80 +354,15 @@ private:
     KunstUhr& uhr_;
 };
 
-// The USB buses with the boards a test plugs in, and other devices beside them.
-class EmulierterUsb final : public Usb, public EmulierteUsbBusse<Ch341Board> {
+// USB buses with no board on them, for the tests of other adapters.
+class EmulierterUsb final : public Usb {
 public:
-    UsbFehler geraete(std::vector<UsbGeraet>& alle) override { return liste(alle); }
-
-    UsbFehler oeffne(const UsbGeraet& g, std::unique_ptr<UsbVerbindung>& verbindung) override
+    UsbFehler geraete(std::vector<UsbGeraet>& alle) override
     {
-        Ch341Board* b = nullptr;
-        const UsbFehler f = zumOeffnen(g, b);
-        if (f == UsbFehler::Keiner)
-            verbindung = std::make_unique<Verbindung>(*b, offen);
-        return f;
+        alle.clear();
+        return UsbFehler::Keiner;
     }
-
-private:
-    class Verbindung final : public UsbVerbindung {
-    public:
-        Verbindung(Ch341Board& b, int& offen) : b_(b), offen_(offen) { ++offen_; }
-        ~Verbindung() override
-        {
-            b_.geschlossen(this);
-            --offen_;
-        }
-        UsbFehler treiberAktiv(int, bool& aktiv) override { return b_.treiberAktiv(b_.abgezogen(), aktiv); }
-        UsbFehler loeseTreiber(int) override { return b_.loeseTreiber(); }
-        UsbFehler bindeTreiber(int) override { return b_.bindeTreiber(b_.abgezogen()); }
-        UsbFehler belege(int schnittstelle) override
-        {
-            if (schnittstelle != 0 && !b_.abgezogen())
-                return UsbFehler::NichtGefunden;
-            return b_.belege(b_.abgezogen(), this);
-        }
-        UsbFehler gibFrei(int) override { return b_.gibFrei(b_.abgezogen(), this); }
-        UsbFehler schreibe(std::uint8_t endpunkt, const std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt,
-                           unsigned ms) override
-        {
-            bewegt = 0;
-            if (const UsbFehler f = pruefe(endpunkt, 0x02); f != UsbFehler::Keiner)
-                return f;
-            const UsbFehler f = b_.aus(daten, laenge, ms);
-            if (f == UsbFehler::Keiner)
-                bewegt = laenge;
-            return f;
-        }
-        UsbFehler lese(std::uint8_t endpunkt, std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt,
-                       unsigned ms) override
-        {
-            bewegt = 0;
-            if (const UsbFehler f = pruefe(endpunkt, 0x82); f != UsbFehler::Keiner)
-                return f;
-            return b_.ein(daten, laenge, bewegt, ms);
-        }
-        UsbFehler frage(std::uint8_t aus, std::uint8_t ein, UsbFolge& folge, std::size_t imFlug,
-                        unsigned ms) override
-        {
-            if (const UsbFehler f = pruefe(aus, 0x02); f != UsbFehler::Keiner)
-                return f;
-            if (const UsbFehler f = pruefe(ein, 0x82); f != UsbFehler::Keiner)
-                return f;
-            return b_.frage(folge, imFlug, ms);
-        }
-
-    private:
-        UsbFehler pruefe(std::uint8_t endpunkt, std::uint8_t richtig) const
-        {
-            if (endpunkt != richtig)
-                return UsbFehler::NichtGefunden;
-            // Bulk transfers on an interface nobody claimed are refused by the kernel.
-            return b_.belegtVon == this || b_.abgezogen() ? UsbFehler::Keiner : UsbFehler::Belegt;
-        }
-
-        Ch341Board& b_;
-        int& offen_;
-    };
+    UsbFehler oeffne(const UsbGeraet&, std::unique_ptr<UsbVerbindung>&) override { return UsbFehler::NichtGefunden; }
 };
 
 }  // namespace varnok::test

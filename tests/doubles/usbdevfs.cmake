@@ -1,10 +1,15 @@
-# Tests and the benchmark that put emulated USB boards under the real libusb:
-# umockdev's library, and its preload library linked in so that no wrapper
-# has to start them.
+# The emulated kernel side of USB boards under umockdev, for the tests and the
+# benchmark. Each binary that links it carries umockdev's preload library in
+# itself, so it runs without umockdev-wrapper and ASan's runtime still comes
+# first.
 if(NOT TARGET varnok_usbdevfs)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(UMOCKDEV REQUIRED IMPORTED_TARGET umockdev-1.0)
-    add_library(varnok_usbdevfs INTERFACE)
-    target_link_libraries(varnok_usbdevfs INTERFACE PkgConfig::UMOCKDEV
-        "-Wl,--push-state,--no-as-needed" umockdev-preload "-Wl,--pop-state")
+    add_library(varnok_usbdevfs STATIC ${CMAKE_CURRENT_LIST_DIR}/usbdevfsbusse.cpp
+                                       ${CMAKE_CURRENT_LIST_DIR}/usbdevfsbusse.h
+                                       ${CMAKE_CURRENT_LIST_DIR}/usbdevfsboard.h)
+    target_include_directories(varnok_usbdevfs PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
+    target_link_libraries(varnok_usbdevfs PUBLIC varnok_bus PkgConfig::UMOCKDEV)
+    target_link_options(varnok_usbdevfs INTERFACE "LINKER:--push-state,--no-as-needed" -lumockdev-preload
+                        "LINKER:--pop-state")
 endif()

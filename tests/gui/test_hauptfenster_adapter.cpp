@@ -1,7 +1,7 @@
 // The Adapter menu: the adapters found, the one in use checked, choosing one
 // opens it, a failing choice keeps the one in use, and the choice is
 // remembered for the next start. The machine is a fake one: a parallel port
-// this user may not open and a CH341A board.
+// this user may not open and a CH341A board, under the real libusb.
 #include "fensterumgebung.h"
 
 #include <QCommandLineParser>
@@ -44,12 +44,17 @@ private:
     QStringList menue();
     QAction* eintrag(const QString& geraet);
     QString sim() const { return QStringLiteral("sim:") + u->simPfad(); }
+    // The board at 1-7 plugged in, with a libusb of its own that sees it.
+    void steckeBoard();
+    bool belegt() { return busse->anschluss(*board).belegt; }
 
     std::unique_ptr<Umgebung> u;
     varnok::test::FakeSystem system;
-    varnok::test::EmulierterUsb usb;
     varnok::KunstUhr uhr;
     std::unique_ptr<varnok::test::Ch341Board> board;
+    varnok::test::Ch341Board zweites{uhr, 2, 4};
+    std::unique_ptr<varnok::test::UsbdevfsBusse> busse;
+    std::unique_ptr<varnok::Usb> usb;
     std::unique_ptr<QSettings> einstellungen;
     std::unique_ptr<Adapterwahl> wahl;
 };
@@ -59,7 +64,8 @@ void TestHauptfensterAdapter::cleanup()
     pruefeAufgeraeumt(u);
     wahl.reset();
     einstellungen.reset();
-    usb.boards.clear();
+    usb.reset();
+    busse.reset();
     system.knoten.clear();
     system.antworten.clear();
     system.sonst.clear();
@@ -68,17 +74,28 @@ void TestHauptfensterAdapter::cleanup()
     board.reset();
 }
 
+void TestHauptfensterAdapter::steckeBoard()
+{
+    board = std::make_unique<varnok::test::Ch341Board>(uhr, 1, 7);
+    busse = std::make_unique<varnok::test::UsbdevfsBusse>(&uhr);
+    busse->stecke(*board);
+    usb = varnok::Usb::neu();
+}
+
 void TestHauptfensterAdapter::starte(const QStringList& argumente)
 {
     if (!u) {
         u = std::make_unique<Umgebung>(Bus::Keiner);
         system.knoten = {{"/dev/parport0", -EACCES}, {"/dev/bus/usb/001/007", 0}};
-        board = std::make_unique<varnok::test::Ch341Board>(uhr, 1, 7);
-        usb.boards = {board.get()};
+        steckeBoard();
+    }
+    if (!busse) {
+        busse = std::make_unique<varnok::test::UsbdevfsBusse>(&uhr);
+        usb = varnok::Usb::neu();
     }
     // A file of the test's own, never the user's settings.
     einstellungen = std::make_unique<QSettings>(u->pfad(QStringLiteral("varnok.conf")), QSettings::IniFormat);
-    const varnok::Hardwarezugang zugang{system, usb};
+    const varnok::Hardwarezugang zugang{system, *usb};
     const auto uhrFabrik = [this] { return std::make_unique<varnok::test::UhrVerweis>(uhr); };
     wahl = std::make_unique<Adapterwahl>(*einstellungen, zugang, uhrFabrik, u->simPfad());
     QCommandLineParser parser;
@@ -168,14 +185,14 @@ void TestHauptfensterAdapter::menueZeigtWasJetztDaIst()
     starte();
     QVERIFY(u->zeige());
     // Gone from the bus, still open: it stays the one in use.
-    usb.boards.clear();
+    busse->ziehe(*board);
     system.knoten.clear();
     QCOMPARE(menue().mid(2), (QStringList{"ch341:1-7 – CH341A-Programmer an USB|x|an",
                                           sim() + " – simuliertes EEPROM| |an", "-",
                                           "Keine Adapter-Hardware gefunden| |aus"}));
 
-    varnok::test::Ch341Board zweites(uhr, 2, 4);
-    usb.boards = {board.get(), &zweites};
+    busse->steckeWieder(*board);
+    busse->stecke(zweites);
     const QStringList mit = menue().mid(2);
     QCOMPARE(mit.size(), 3);
     QVERIFY(mit.at(0).startsWith(QStringLiteral("ch341:1-7 – ")));
@@ -188,19 +205,18 @@ void TestHauptfensterAdapter::simulatorDateienDerSitzungBleibenWaehlbar()
     // A file given with --device, left for the board: still offered, and it opens again.
     u = std::make_unique<Umgebung>(Bus::Keiner);
     system.knoten = {{"/dev/bus/usb/001/007", 0}};
-    board = std::make_unique<varnok::test::Ch341Board>(uhr, 1, 7);
-    usb.boards = {board.get()};
+    steckeBoard();
     const QString eigene = QStringLiteral("sim:") + u->pfad(QStringLiteral("eigene.bin"));
     starte({QStringLiteral("--device"), eigene});
     QVERIFY(u->zeige());
     eintrag(QStringLiteral("ch341:1-7"))->trigger();
-    QVERIFY(board->belegtVon);
+    QVERIFY(belegt());
     QCOMPARE(menue().mid(2), (QStringList{"ch341:1-7 – CH341A-Programmer an USB, Bus 1, Gerät 7|x|an",
                                           sim() + " – simuliertes EEPROM| |an",
                                           eigene + " – simuliertes EEPROM| |an"}));
     eintrag(eigene)->trigger();
     QVERIFY(eintrag(eigene)->isChecked());
-    QVERIFY(!board->belegtVon);
+    QVERIFY(!belegt());
 }
 
 void TestHauptfensterAdapter::keinAdapter()
@@ -208,9 +224,9 @@ void TestHauptfensterAdapter::keinAdapter()
     starte();
     QVERIFY(u->zeige());
     TFrmMain& f = *u->fenster;
-    QVERIFY(board->belegtVon);
+    QVERIFY(belegt());
     eintrag(QString())->trigger();
-    QVERIFY2(!board->belegtVon, "the board is let go, for another program");
+    QVERIFY2(!belegt(), "the board is let go, for another program");
     QVERIFY(eintrag(QString())->isChecked());
     QCOMPARE(f.statusText(), TFrmMain::KeinAdapterHinweis);
     // Lists still load; a bus command says where to choose an adapter.
@@ -230,11 +246,11 @@ void TestHauptfensterAdapter::wahlOeffnetAnStelleDesBenutzten()
     starte();
     QVERIFY(u->zeige());
     TFrmMain& f = *u->fenster;
-    QVERIFY(board->belegtVon);
+    QVERIFY(belegt());
 
     eintrag(sim())->trigger();
     QCOMPARE(f.statusText(), QStringLiteral("Adapter %1 gewählt").arg(sim()));
-    QVERIFY2(!board->belegtVon, "the board is let go");
+    QVERIFY2(!belegt(), "the board is let go");
     QVERIFY(eintrag(sim())->isChecked());
     QVERIFY(!eintrag(QStringLiteral("ch341:1-7"))->isChecked());
 
@@ -244,7 +260,7 @@ void TestHauptfensterAdapter::wahlOeffnetAnStelleDesBenutzten()
     QCOMPARE(u->lies(QStringLiteral("eeprom.bin")).size(), varnok::EepromGroesse);
 
     eintrag(QStringLiteral("ch341:1-7"))->trigger();
-    QVERIFY(board->belegtVon);
+    QVERIFY(belegt());
     QVERIFY(u->lade(QStringLiteral("a.csv"), relaisDatei(3)));
     f.SchnellUebertragen->trigger();
     QVERIFY2(f.statusText().startsWith(QStringLiteral("EEPROM geprüft, ")), qPrintable(f.statusText()));
@@ -267,7 +283,7 @@ void TestHauptfensterAdapter::fehlschlagendeWahlBehaeltDenBenutzten()
     QVERIFY(gesehen.at(0).text.endsWith(QStringLiteral("oder im Menü „Adapter“ einen anderen wählen.")));
     QVERIFY2(!gesehen.at(0).sanduhr, "the hourglass is gone before the message");
     // The board is in use again, and nothing was remembered.
-    QVERIFY(board->belegtVon);
+    QVERIFY(belegt());
     QVERIFY(eintrag(QStringLiteral("ch341:1-7"))->isChecked());
     QVERIFY(!einstellungen->contains(QStringLiteral("Adapter/Geraet")));
     u->fenster->LeseDateiausEEPROM->trigger();
@@ -317,7 +333,7 @@ void TestHauptfensterAdapter::wiedereingestecktDurchWahlDesBenutzten()
     QVERIFY(u->zeige());
     TFrmMain& f = *u->fenster;
     QVERIFY(!einstellungen->contains(QStringLiteral("Adapter/Geraet")));
-    board->abziehenNach = board->transfers;
+    busse->anschluss(*board).abziehenNach = busse->anschluss(*board).urbs;
     QList<Meldung> gesehen;
     u->antworter.bestaetige(&gesehen);
     f.LeseDateiausEEPROM->trigger();
@@ -325,13 +341,14 @@ void TestHauptfensterAdapter::wiedereingestecktDurchWahlDesBenutzten()
 
     // Plugged in again and chosen where it is checked: open again, and
     // remembered like any other choice.
+    busse->steckeWieder(*board);
     board->neuEingesteckt();
     QAction* benutzt = eintrag(QStringLiteral("ch341:1-7"));
     QVERIFY(benutzt->isChecked());
     benutzt->trigger();
     QCOMPARE(f.statusText(), QStringLiteral("Adapter ch341:1-7 gewählt"));
     QCOMPARE(einstellungen->value(QStringLiteral("Adapter/Geraet")).toString(), QStringLiteral("ch341:1-7"));
-    QCOMPARE(usb.offen, 1);
+    QVERIFY(belegt());
     f.LeseDateiausEEPROM->trigger();
     QCOMPARE(f.statusText(), AusgelesenLeer);
 }
@@ -361,8 +378,7 @@ void TestHauptfensterAdapter::spurNichtSchreibbar()
     QFETCH(bool, beimBeenden);
     u = std::make_unique<Umgebung>(Bus::Keiner);
     system.knoten = {{"/dev/bus/usb/001/007", 0}};
-    board = std::make_unique<varnok::test::Ch341Board>(uhr, 1, 7);
-    usb.boards = {board.get()};
+    steckeBoard();
     const QString spur = u->pfad(QStringLiteral("bus.vcd"));
     starte({QStringLiteral("--device"), sim(), QStringLiteral("--trace"), spur});
     QVERIFY(u->zeige());
@@ -386,7 +402,7 @@ void TestHauptfensterAdapter::spurNichtSchreibbar()
     } else {
         eintrag(QStringLiteral("ch341:1-7"))->trigger();
         QCOMPARE(f.statusText(), QStringLiteral("Adapter ch341:1-7 gewählt"));
-        QVERIFY(board->belegtVon);
+        QVERIFY(belegt());
     }
     QCOMPARE(gesehen.size(), 1);
     QCOMPARE(gesehen.at(0).titel, QStringLiteral("Fehler"));
@@ -406,7 +422,7 @@ void TestHauptfensterAdapter::gemerktFuerDenNaechstenStart()
     wahl.reset();
     starte();
     QVERIFY(eintrag(sim())->isChecked());
-    QVERIFY(!board->belegtVon);
+    QVERIFY(!belegt());
 
     // A remembered board that is gone gives way to the one that is there.
     einstellungen->setValue(QStringLiteral("Adapter/Geraet"), QStringLiteral("ch341:1-5"));
@@ -464,7 +480,7 @@ void TestHauptfensterAdapter::gesperrtWaehrendEinesBefehls()
     QCOMPARE(f.statusText(), AusgelesenLeer);
     QVERIFY(gesperrt);
     QVERIFY(f.MN_Adapter->isEnabled());
-    QVERIFY2(board->belegtVon, "no other adapter was chosen under the command");
+    QVERIFY2(belegt(), "no other adapter was chosen under the command");
     QVERIFY(eintrag(QStringLiteral("ch341:1-7"))->isChecked());
 }
 
