@@ -452,6 +452,10 @@ TEST_F(CliTest, BadCallsAndDevicesSayWhatIsWrong)
         {{"dump"}, "Aufruf: varnok-cli dump -o ABBILD"},
         {{"--bogus"}, "bogus"},
         {{"--device", sim(), "--takt", "2m", "read"}, "--takt 2m nicht verstanden. Möglich sind: 100k, 400k, 1m."},
+        {{"--device", sim(), "--takt", "", "read"}, "--takt \"\" nicht verstanden. Möglich sind: 100k, 400k, 1m."},
+        {{"--device", "none", "--takt=", "read"}, "--takt \"\" nicht verstanden."},
+        {{"--device", "i2c:/dev/i2c-1", "--takt", "", "read"}, "--takt geht hier nicht"},
+        {{"--device", "sim:/proc/self/mem", "read"}, "wo der Kernel seine Daten als Dateien zeigt"},
         {{"--device", "i2c:/dev/i2c-1", "--takt", "400k", "read"}, "den Takt eines I2C-Adapters des Kernels legt das System fest"},
     };
     for (const auto& fall : faelle) {
