@@ -118,6 +118,10 @@ void TestFensterstart::befehlszeileUnlesbar_data()
     QTest::newRow("unbekannte Option") << QStringList{QStringLiteral("--geraet"), QStringLiteral("none")}
                                        << QStringLiteral("geraet");
     QTest::newRow("Wert fehlt") << QStringList{QStringLiteral("--device")} << QStringLiteral("device");
+    QTest::newRow("zweimal genannt")
+        << QStringList{QStringLiteral("--device"), QStringLiteral("none"), QStringLiteral("--device"),
+                       QStringLiteral("sim:b.bin")}
+        << QStringLiteral("--device ist zweimal angegeben: „none“ und „sim:b.bin“");
 }
 
 void TestFensterstart::befehlszeileUnlesbar()
