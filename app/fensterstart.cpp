@@ -44,7 +44,8 @@ bool Fensterstart::starte(const QStringList& argumente, const Geraetewahl::UhrFa
     fenster = std::make_unique<TFrmMain>(adapter->eeprom(), adapter->fehler(), dateien);
     fenster->setzeAdapterwahl(adapter.get());
     fenster->show();
-    if (!adapter->eeprom()) {
+    // No adapter by the user's own choice: the status line says so, no box.
+    if (!adapter->eeprom() && !adapter->keinerGewaehlt()) {
         // The device is missing, but lists can still be loaded and saved.
         schreibeFehler(adapter->fehler());
         QTimer::singleShot(0, fenster.get(), [f = fenster.get(), fehler = adapter->fehler()] { f->zeigeFehler(fehler); });
