@@ -27,6 +27,7 @@
 #include "eeprom/eeprom.h"
 #include "image/iofehler.h"
 #include "info/info.h"
+#include "menuestil.h"
 #include "modaldialog.h"
 #include "statuszeile.h"
 
@@ -152,6 +153,9 @@ void TFrmMain::erzeugeMenue()
     MN_Adapter->setObjectName(QStringLiteral("MN_Adapter"));
     // Why an adapter can't be used, and the fix.
     MN_Adapter->setToolTipsVisible(true);
+    auto* stil = new GrauErreichbarStil;
+    stil->setParent(MN_Adapter);
+    MN_Adapter->setStyle(stil);
     connect(MN_Adapter, &QMenu::aboutToShow, this, &TFrmMain::AdapterMenuePopup);
     Info1 = menuBar()->addAction(QStringLiteral("Info"), this, &TFrmMain::Info1Click);
 }

@@ -25,6 +25,7 @@ private slots:
 
     void menueNachDemStart_data();
     void menueNachDemStart();
+    void grundPerTastatur_data();
     void grundPerTastatur();
     void menueZeigtWasJetztDaIst();
     void simulatorDateienDerSitzungBleibenWaehlbar();
@@ -170,12 +171,23 @@ void TestHauptfensterAdapter::menueNachDemStart()
     QVERIFY(u->fenster->MN_Adapter->isEnabled());
 }
 
+void TestHauptfensterAdapter::grundPerTastatur_data()
+{
+    QTest::addColumn<QString>("geraet");
+    QTest::addColumn<QString>("grund");
+    QTest::newRow("Port, der nicht aufging") << "parport:/dev/parport0" << "Zugriff verweigert";
+    // Greyed, yet the keys reach it.
+    QTest::newRow("Gerät nicht verstanden") << "quatsch:xyz" << "nicht verstanden";
+}
+
 void TestHauptfensterAdapter::grundPerTastatur()
 {
-    // Why the port did not open, while the arrow keys rest on it: on the
+    // Why the device did not open, while the arrow keys rest on it: on the
     // status line; and in a tooltip that wraps to a readable width.
+    QFETCH(QString, geraet);
+    QFETCH(QString, grund);
     system.antworten["open"] = {-EACCES};
-    starte({QStringLiteral("--device"), QStringLiteral("parport:/dev/parport0")});
+    starte({QStringLiteral("--device"), geraet});
     QVERIFY(u->zeige());
     TFrmMain& f = *u->fenster;
     QMenu* m = f.MN_Adapter;
@@ -185,14 +197,14 @@ void TestHauptfensterAdapter::grundPerTastatur()
     QTRY_VERIFY(m->isVisible());
     QAction* gescheitert = nullptr;
     for (QAction* a : m->actions())
-        if (a->data().toString() == QLatin1String("parport:/dev/parport0"))
+        if (a->data().toString() == geraet)
             gescheitert = a;
     QVERIFY(gescheitert);
     while (m->activeAction() != gescheitert && m->activeAction() != m->actions().constLast())
         QTest::keyClick(m, Qt::Key_Down);
     QCOMPARE(m->activeAction(), gescheitert);
     const QString status = f.statusBar()->currentMessage();
-    QVERIFY2(status.contains(QStringLiteral("Zugriff verweigert")), qPrintable(status));
+    QVERIFY2(status.contains(grund), qPrintable(status));
     QVERIFY2(!status.contains(QLatin1Char('\n')), qPrintable(status));
 
     // On an entry with nothing to say, the status line says nothing.
@@ -206,7 +218,7 @@ void TestHauptfensterAdapter::grundPerTastatur()
     QVERIFY(Qt::mightBeRichText(gescheitert->toolTip()));
     QToolTip::showText(QPoint(0, 0), gescheitert->toolTip());
     QVERIFY(QToolTip::isVisible());
-    QVERIFY2(QToolTip::text().contains(QStringLiteral("Zugriff verweigert")), qPrintable(QToolTip::text()));
+    QVERIFY2(QToolTip::text().contains(grund), qPrintable(QToolTip::text()));
     const QWidgetList fenster = QApplication::topLevelWidgets();
     const auto tipp = std::find_if(fenster.begin(), fenster.end(),
                                    [](const QWidget* w) { return w->inherits("QTipLabel") && w->isVisible(); });
