@@ -15,18 +15,7 @@ const QString KennungSchluessel = QStringLiteral("Adapter/I2cName");
 
 const QString ImMenue = QStringLiteral("im Menü „Adapter“ einen anderen wählen");
 
-// The window has no --device; its menu is the way to another device, and
-// every failure to open one ends saying so.
-QString imFenster(QString fehler)
-{
-    if (fehler.isEmpty())
-        return fehler;
-    fehler.replace(QString::fromUtf8(varnok::AnderesGeraetNennen), ImMenue);
-    if (fehler.contains(QStringLiteral("Menü „Adapter“")))
-        return fehler;
-    return fehler + QStringLiteral("\n\nIm Menü „Adapter“ einen anderen wählen, oder diesen noch einmal, sobald "
-                                   "die Ursache behoben ist. Listen lassen sich bis dahin laden und speichern.");
-}
+const QString KeinerGewaehlt = QStringLiteral("Kein Adapter gewählt. Bitte im Menü „Adapter“ einen wählen.");
 
 // What the kind of `text` is, as short as a finder says it; "" for a text
 // that does not parse.
@@ -65,6 +54,24 @@ bool brauchtNichtsAusserhalb(const std::string& text)
     } catch (const varnok::GeraeteFehler&) {
         return false;
     }
+}
+
+// The window has no --device; its menu is the way to another device, and
+// every failure to open one ends saying so. A text that does not parse is
+// no entry that can be chosen again.
+QString imFenster(QString fehler, const std::string& geraet)
+{
+    if (fehler.isEmpty())
+        return fehler;
+    fehler.replace(QString::fromUtf8(varnok::AnderesGeraetNennen), ImMenue);
+    if (fehler.contains(QStringLiteral("Menü „Adapter“")))
+        return fehler;
+    const bool waehlbar = !kurzbeschreibung(geraet).empty();
+    const QString nochmal =
+        waehlbar ? QStringLiteral(", oder diesen noch einmal, sobald die Ursache behoben ist") : QString();
+    return fehler + QStringLiteral("\n\nIm Menü „Adapter“ einen anderen wählen%1. Listen lassen sich bis dahin "
+                                   "laden und speichern.")
+                        .arg(nochmal);
 }
 
 // Runs `schritt`; the message of what it threw, or "".
@@ -122,11 +129,23 @@ QString Adapterwahl::gemerktesGeraetAnders() const
     return grund + QStringLiteral(". Bitte im Menü „Adapter“ den richtigen wählen.");
 }
 
+bool Adapterwahl::keinerGemerkt() const
+{
+    return einstellungen_.contains(Schluessel) && gemerkt().empty();
+}
+
 void Adapterwahl::starte(const Geraetewahl& optionen, const QCommandLineParser& parser)
 {
+    const bool angegeben = parser.isSet(QStringLiteral("device"));
+    if (!angegeben && keinerGemerkt()) {
+        uebernimm({nullptr, {}, {}});
+        fehler_ = KeinerGewaehlt;
+        keinerGewaehlt_ = true;
+        return;
+    }
     // A remembered name may now mean another device (a kernel I2C adapter's
     // bus number, on whose bus an EEPROM of the computer itself may sit).
-    const QString anders = parser.isSet(QStringLiteral("device")) ? QString() : gemerktesGeraetAnders();
+    const QString anders = angegeben ? QString() : gemerktesGeraetAnders();
     if (!anders.isEmpty()) {
         uebernimm({nullptr, gemerkt(), anders});
         return;
@@ -138,7 +157,8 @@ void Adapterwahl::uebernimm(Geraetewahl::Ergebnis start)
 {
     geraet_ = std::move(start.geraet);
     text_ = start.text;
-    fehler_ = imFenster(start.fehler);
+    fehler_ = imFenster(start.fehler, start.text);
+    keinerGewaehlt_ = false;
     if (geraet_)
         merkeFuerDieSitzung(text_);
 }
@@ -218,7 +238,7 @@ Adapterwahl::Wahl Adapterwahl::waehle(const std::string& text)
         einstellungen_.setValue(KennungSchluessel, QString::fromStdString(kennung(neu.text)));
         einstellungen_.sync();
     } else {
-        grund = imFenster(neu.fehler);
+        grund = imFenster(neu.fehler, text);
         if (!vorher.empty() && text != vorher)
             neu = Geraetewahl::oeffne(vorher, wie, uhr_, zugang_);
     }
@@ -234,7 +254,12 @@ QString Adapterwahl::gibFrei()
     const QString spurFehler = schliesseSpur();
     geraet_.reset();
     text_.clear();
-    fehler_ = QStringLiteral("Kein Adapter gewählt. Bitte im Menü „Adapter“ einen wählen.");
+    fehler_ = KeinerGewaehlt;
+    keinerGewaehlt_ = true;
+    // The next start opens nothing either, rather than failing on the last one.
+    einstellungen_.setValue(Schluessel, QString());
+    einstellungen_.remove(KennungSchluessel);
+    einstellungen_.sync();
     return spurFehler;
 }
 

@@ -56,8 +56,8 @@ public:
         QString fehler;          // why not, and why the trace could not be written; or ""
     };
     Wahl waehle(const std::string& text);
-    // Lets the device in use go (lists only, until another is chosen); the
-    // choice of the next start stays. Says why the trace could not be written, or "".
+    // Lets the device in use go (lists only, until another is chosen), also
+    // for the next start. Says why the trace could not be written, or "".
     QString gibFrei();
 
     varnok::Eeprom* eeprom() { return geraet_ ? &geraet_->eeprom() : nullptr; }
@@ -72,6 +72,9 @@ public:
     QString schliesseSpur();
     // Why nothing is open.
     const QString& fehler() const { return fehler_; }
+    // Nothing is open because the user chose no adapter, now or at an
+    // earlier run (a start without --device then opens none).
+    bool keinerGewaehlt() const { return keinerGewaehlt_; }
 
 private:
     // What sits behind the device's name now, kept with the choice; "" for
@@ -79,6 +82,8 @@ private:
     std::string kennung(const std::string& text) const;
     // Why the remembered device is not opened by itself, or "".
     QString gemerktesGeraetAnders() const;
+
+    bool keinerGemerkt() const;
 
     // Notes `text` when it needs nothing outside the program.
     void merkeFuerDieSitzung(const std::string& text);
@@ -90,5 +95,6 @@ private:
     std::unique_ptr<varnok::Geraet> geraet_;
     std::string text_;
     QString fehler_;
+    bool keinerGewaehlt_ = false;
     std::vector<std::string> sitzung_;  // opened in this session, always there
 };

@@ -1,6 +1,7 @@
 // The Adapter menu of the window: the adapters there, the one in use
 // checked; choosing one opens it in place of the one in use.
 #include <QActionGroup>
+#include <QTextDocument>
 
 #include "adapterwahl.h"
 #include "befehlslauf.h"
@@ -12,6 +13,12 @@ namespace {
 QString menueText(const QString& text)
 {
     return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// Rich text wraps: a long reason reads as a paragraph, not one line across the screen.
+QString tippText(const QString& text)
+{
+    return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
 }  // namespace
@@ -41,7 +48,9 @@ void TFrmMain::AdapterMenuePopup()
         a->setData(geraet);
         a->setChecked(e.inBenutzung);
         a->setEnabled(e.waehlbar);
-        a->setToolTip(e.tipp);
+        a->setToolTip(tippText(e.tipp));
+        // The status line says it while the item is highlighted, by mouse or keys.
+        a->setStatusTip(e.tipp.simplified());
         // "No adapter" stands apart from the adapters.
         if (e.geraet.empty())
             MN_Adapter->addSeparator();

@@ -26,8 +26,6 @@ int befehlWrite(Kommandolauf& lauf, const QString& liste)
 {
     const bool schnell = lauf.option("fast");
     const bool alle = lauf.option("all");
-    if (alle && !schnell)
-        return lauf.falscherAufruf();
     Kommandolauf::Auftrag auftrag;
     if (!lauf.ladeMitGeraet(liste, auftrag))
         return lauf.fehlschlag();

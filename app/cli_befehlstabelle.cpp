@@ -17,9 +17,9 @@ const std::vector<Kommando>& kommandos()
     static const std::vector<Kommando> tabelle{
         {"check", "check LISTE", "Liste laden und die Einträge zeigen", A::Liste, false, O::Keine, 1, befehlCheck},
         {"write", "write [--fast [--all]] LISTE", "Liste laden und in das EEPROM schreiben", A::Liste, true, O::Keine,
-         1, befehlWrite},
+         1, befehlWrite, "fast all"},
         {"read", "read [-o LISTE [--utf8]]", "EEPROM auslesen; Einträge zeigen oder als Liste speichern", A::Keins,
-         true, O::Freiwillig, 1, befehlRead},
+         true, O::Freiwillig, 1, befehlRead, "utf8"},
         {"dump", "dump -o ABBILD", "EEPROM auslesen und die 32768 Bytes roh speichern", A::Keins, true, O::Noetig, 1,
          befehlDump},
         {"verify", "verify LISTE", "EEPROM mit der Liste vergleichen; „EEPROM stimmt mit der Liste überein.“ oder die erste Abweichung", A::Liste, true,

@@ -21,6 +21,9 @@ struct Kommando {
     int fehlschlag;      // exit status of a failure: 1, or 2 where 1 means "different"
     // Runs the command; `argument` is its one argument or empty. Returns the exit status.
     int (*koerper)(Kommandolauf& lauf, const QString& argument);
+    // Its own switches, "fast all"; --device, --trace and --takt go with
+    // `geraet`, -o with `ausgabe`. Any other option is refused.
+    const char* schalter = "";
 };
 
 // Every command, in the order --help lists them.

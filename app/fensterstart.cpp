@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "modaldialog.h"
+#include "zweimalgenannt.h"
 
 namespace {
 
@@ -27,9 +28,10 @@ bool Fensterstart::starte(const QStringList& argumente, const Geraetewahl::UhrFa
     Geraetewahl wahl;
     wahl.fuegeHinzu(parser);
     // process() would report a bad command line on stderr only.
-    if (!parser.parse(argumente)) {
-        schreibeFehler(parser.errorText());
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Varnok"), parser.errorText(), QMessageBox::Ok);
+    const QString fehler = parser.parse(argumente) ? zweimalGenannt(parser) : parser.errorText();
+    if (!fehler.isEmpty()) {
+        schreibeFehler(fehler);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Varnok"), fehler, QMessageBox::Ok);
         // No main window: the box stands in for the frame it will get.
         macheFestUndMittig(box, box);
         box.exec();
@@ -42,7 +44,8 @@ bool Fensterstart::starte(const QStringList& argumente, const Geraetewahl::UhrFa
     fenster = std::make_unique<TFrmMain>(adapter->eeprom(), adapter->fehler(), dateien);
     fenster->setzeAdapterwahl(adapter.get());
     fenster->show();
-    if (!adapter->eeprom()) {
+    // No adapter by the user's own choice: the status line says so, no box.
+    if (!adapter->eeprom() && !adapter->keinerGewaehlt()) {
         // The device is missing, but lists can still be loaded and saved.
         schreibeFehler(adapter->fehler());
         QTimer::singleShot(0, fenster.get(), [f = fenster.get(), fehler = adapter->fehler()] { f->zeigeFehler(fehler); });

@@ -143,7 +143,8 @@ Geraetewahl::Ergebnis Geraetewahl::oeffne(const QCommandLineParser& parser, cons
                                          "Namen in UTF-8 wählen.");
         return ergebnis;
     }
-    return oeffne(text, {spur, parser.value(takt_).toStdString()}, uhr, zugang, andereDateien);
+    const auto takt = parser.isSet(takt_) ? std::optional(parser.value(takt_).toStdString()) : std::nullopt;
+    return oeffne(text, {spur, takt}, uhr, zugang, andereDateien);
 }
 
 Geraetewahl::Ergebnis Geraetewahl::oeffne(const std::string& text, const varnok::Geraet::Wunsch& wunsch,

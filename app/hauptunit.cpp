@@ -7,12 +7,14 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QIcon>
+#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -25,6 +27,7 @@
 #include "eeprom/eeprom.h"
 #include "image/iofehler.h"
 #include "info/info.h"
+#include "menuestil.h"
 #include "modaldialog.h"
 #include "statuszeile.h"
 
@@ -58,22 +61,37 @@ QIcon knopfBild(const QStyle& stil, QStyle::StandardPixmap wunsch, QStyle::Stand
     return bild.isNull() ? stil.standardIcon(ersatz) : bild;
 }
 
+// The places on the left as wide as the longest of them ("Computer", the
+// home folder's name): the splitter would give them less.
+void gibSeitenleisteRaum(QFileDialog& dialog)
+{
+    auto* leiste = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!leiste || !leiste->model())
+        return;
+    int breite = 0;
+    for (int i = 0; i < leiste->model()->rowCount(); ++i)
+        breite = std::max(breite, leiste->sizeHintForIndex(leiste->model()->index(i, 0)).width());
+    leiste->setMinimumWidth(breite + 2 * leiste->frameWidth() + leiste->verticalScrollBar()->sizeHint().width());
+}
+
 // Qt's own dialog, so that tests and every desktop get the same behaviour;
-// wide enough that size, type and date show in full.
+// wide enough that the places, size, type and date show in full.
 void richteDateidialogEin(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.resize(680, 420);
     if (auto* liste = dialog.findChild<QTreeView*>()) {
         QHeaderView* kopf = liste->header();
         kopf->setStretchLastSection(false);
         kopf->setSectionResizeMode(QHeaderView::ResizeToContents);
         kopf->setSectionResizeMode(0, QHeaderView::Stretch);
     }
+    gibSeitenleisteRaum(dialog);
+    dialog.resize(QSize(680, 420).expandedTo(dialog.minimumSizeHint()));
 }
 
 }  // namespace
 
+const QString TFrmMain::SchliessenTitel = QStringLiteral("Endet danach (Esc: doch nicht)");
 const QString TFrmMain::KeinAdapterHinweis = QStringLiteral("Kein Adapter geöffnet – Menü „Adapter“");
 
 TFrmMain::TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, varnok::Dateischicht& dateien,
@@ -135,6 +153,9 @@ void TFrmMain::erzeugeMenue()
     MN_Adapter->setObjectName(QStringLiteral("MN_Adapter"));
     // Why an adapter can't be used, and the fix.
     MN_Adapter->setToolTipsVisible(true);
+    auto* stil = new GrauErreichbarStil;
+    stil->setParent(MN_Adapter);
+    MN_Adapter->setStyle(stil);
     connect(MN_Adapter, &QMenu::aboutToShow, this, &TFrmMain::AdapterMenuePopup);
     Info1 = menuBar()->addAction(QStringLiteral("Info"), this, &TFrmMain::Info1Click);
 }
@@ -301,16 +322,16 @@ void TFrmMain::closeEvent(QCloseEvent* ereignis)
     ereignis->accept();
 }
 
-// The note goes in the title, which a window list shows whole, and in short
-// where it can't be missed: on the progress bar of a bus command, whose count
-// the status line keeps showing; else on the status line, which then has no
-// count to lose.
+// The note goes in the title, short enough for the frame of the smallest
+// window, and where it can't be missed: on the progress bar of a bus command,
+// whose count the status line keeps showing; else on the status line, which
+// then has no count to lose.
 void TFrmMain::merkeSchliessen(bool danach)
 {
     static const QString kurz = QStringLiteral("Wird danach beendet (Esc: doch nicht)");
     schliessenDanach_ = danach;
     schliessenZurueck_->setEnabled(danach);
-    setWindowTitle(danach ? Titel + QStringLiteral(" – ") + beendenHinweis() : Titel);
+    setWindowTitle(danach ? SchliessenTitel : Titel);
     if (PBar->isVisible()) {
         PBar->setFormat(kurz);
         PBar->setTextVisible(danach);
@@ -326,22 +347,6 @@ void TFrmMain::nimmSchliessenZurueck()
 {
     if (schliessenDanach_)
         merkeSchliessen(false);
-}
-
-QString TFrmMain::beendenHinweis() const
-{
-    const QString zurueck = QStringLiteral(" (Esc: doch nicht)");
-    switch (befehl_) {
-    case Befehl::Laden: return QStringLiteral("wird nach dem Laden beendet") + zurueck;
-    case Befehl::Speichern: return QStringLiteral("wird nach dem Speichern beendet") + zurueck;
-    case Befehl::Uebertragen: return QStringLiteral("wird nach der Übertragung beendet") + zurueck;
-    case Befehl::Auslesen: return QStringLiteral("wird nach dem Auslesen beendet") + zurueck;
-    case Befehl::Adapterwahl: return QStringLiteral("wird nach der Wahl des Adapters beendet") + zurueck;
-    case Befehl::Vergleichen: return QStringLiteral("wird nach dem Vergleich beendet") + zurueck;
-    case Befehl::Zurueckschreiben: return QStringLiteral("wird nach dem Zurückschreiben beendet") + zurueck;
-    case Befehl::Keiner: break;
-    }
-    return {};
 }
 
 QString TFrmMain::statusText() const

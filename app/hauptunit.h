@@ -69,6 +69,8 @@ public:
 
     // The hint on the status line while no device is open.
     static const QString KeinAdapterHinweis;
+    // The title while a close waits for the command to end.
+    static const QString SchliessenTitel;
 
     QString statusText() const;
     Statuszeile* statuszeile() const { return statusPanel_; }
@@ -128,7 +130,6 @@ private:
     // what the window shows under the box is what holds after it.
     void zeigeAufgeschobeneMeldungen();
     void merkeSchliessen(bool danach);
-    QString beendenHinweis() const;
     bool ladeListe(const QString& name);
     void uebertrageBild(bool schnell);
     void zeigeListe(const std::vector<std::string>& zeilen);

@@ -126,32 +126,29 @@ void TFrmMain::MitEepromVergleichenClick()
     if (befehlLaeuft() || !geraetBereit())
         return;
     const int m = LB->count();
-    QStringList zeilen;
+    std::vector<varnok::Eintragsunterschied> unterschiede;
+    QString endmarke;
     const bool gelesen = fuehreBusbefehlAus(
         Befehl::Vergleichen, {1}, QStringLiteral("EEPROM nicht ausgelesen!"), [&](Fortschrittsanzeige& anzeige) {
             auto geraet = std::make_unique<varnok::Puffer>();
             varnok::liesZurueck(*eeprom_, *geraet, anzeige, Puffer_.get());
-            // Not 1,260 lines of ÿ.
-            if (varnok::istLeer(*geraet)) {
-                zeilen << QStringLiteral("EEPROM: leer (alle Bytes 0xFF)");
+            // Not 1,260 lines of ÿ: the status line says what it is.
+            if (varnok::istLeer(*geraet))
                 return QString::fromUtf8(varnok::EepromLeer);
-            }
-            const auto unterschiede = varnok::vergleicheEintraege(*geraet, *Puffer_);
-            for (const auto& unterschied : unterschiede)
-                zeilen << QString::fromStdString(varnok::unterschiedsZeile(unterschied));
+            unterschiede = varnok::vergleicheEintraege(*geraet, *Puffer_);
             if (!unterschiede.empty())
                 return QString::fromStdString(varnok::verschiedenText(unterschiede.size()));
             // The end mark's record and the '#' after it are written too; a
             // list read back without an end mark has none to compare.
             const bool hatEndmarke = varnok::uebertragungsLaenge(m) <= varnok::EepromGroesse;
             if (const auto adresse = hatEndmarke ? varnok::ersteAbweichung(*geraet, *Puffer_, m) : std::nullopt) {
-                zeilen << QStringLiteral("Endmarke: EEPROM weicht bei Adresse %1 ab").arg(*adresse);
+                endmarke = QStringLiteral("EEPROM weicht bei Adresse %1 ab").arg(*adresse);
                 return QStringLiteral("Einträge stimmen überein, die Endmarke nicht");
             }
             return QString::fromUtf8(varnok::ListeGleichEeprom);
         });
-    if (!gelesen || zeilen.isEmpty())
+    if (!gelesen || (unterschiede.empty() && endmarke.isEmpty()))
         return;
-    TVergleichsDialog dialog(zeilen, statusText(), this);
+    TVergleichsDialog dialog(unterschiede, endmarke, statusText(), this);
     fuehreModalAus(dialog, *this);
 }

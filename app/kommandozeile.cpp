@@ -8,6 +8,7 @@
 
 #include "cli_befehlstabelle.h"
 #include "cli_lauf.h"
+#include "cli_optionen.h"
 #include "image/echtedateischicht.h"
 
 namespace {
@@ -36,6 +37,8 @@ int fuehreAus(CliUmgebung& umgebung, const QCommandLineParser& parser, const Ger
         return 1;
     }
     Kommandolauf lauf(umgebung, parser, wahl, *kommando);
+    if (const std::string unpassend = unpassendeOption(*kommando, parser); !unpassend.empty())
+        return lauf.meldeFehler(unpassend);
     if (!aufrufPasst(*kommando, positionen, lauf.ausgabe()))
         return lauf.falscherAufruf();
     return kommando->koerper(lauf, positionen.value(1));

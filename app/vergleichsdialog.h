@@ -1,17 +1,23 @@
 #pragma once
 
 #include <QDialog>
+#include <vector>
 
-class QPlainTextEdit;
+#include "image/eintragsvergleich.h"
 
-// "Mit EEPROM vergleichen": the entries in which list and device differ, one
-// a line, and their count.
+class QTreeWidget;
+
+// "Mit EEPROM vergleichen": the entries in which list and device differ, a
+// row each with the number, the device's and the list's entry side by side,
+// and their count.
 class TVergleichsDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    TVergleichsDialog(const QStringList& zeilen, const QString& ergebnis, QWidget* parent = nullptr);
+    // `endmarke`: where the device's end mark differs, or "".
+    TVergleichsDialog(const std::vector<varnok::Eintragsunterschied>& unterschiede, const QString& endmarke,
+                      const QString& ergebnis, QWidget* parent = nullptr);
 
-    QPlainTextEdit* Text = nullptr;
+    QTreeWidget* Tabelle = nullptr;
 };

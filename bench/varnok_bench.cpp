@@ -56,7 +56,10 @@ QByteArray mitListe(const Puffer& bild, int m)
 class Messung {
 public:
     // At the bus clock named `takt` ("100k"); empty for the default.
-    explicit Messung(const QString& ordner, std::string takt = {}) : ordner_(ordner), takt_(std::move(takt)) {}
+    explicit Messung(const QString& ordner, std::optional<std::string> takt = std::nullopt)
+        : ordner_(ordner), takt_(std::move(takt))
+    {
+    }
 
     // Runs the command `laeufe` times on an erased device and reports the median.
     double zeit(const char* name, int bytes, const std::function<void(Eeprom&)>& befehl, double grenze = 0,
@@ -102,7 +105,7 @@ public:
 
 private:
     QString ordner_;
-    std::string takt_;
+    std::optional<std::string> takt_;  // none: the default
 };
 
 // Changed pages only against today's fast transfer of every page, side by

@@ -7,11 +7,13 @@ namespace varnok {
 namespace {
 
 // The clock asked for, checked against what the kind takes; throws GeraeteFehler.
-std::optional<Takt> pruefeTakt(const Geraeteangabe& angabe, const std::string& takt)
+std::optional<Takt> pruefeTakt(const Geraeteangabe& angabe, const std::optional<std::string>& gewuenscht)
 {
     const Geraeteart& art = *angabe.art;
-    if (takt.empty())
+    if (!gewuenscht)
         return art.hatLeitungen() ? std::optional<Takt>(standardTakt()) : std::nullopt;
+    // An empty --takt is a clock nobody knows, not the default.
+    const std::string& takt = *gewuenscht;
     std::string moeglich;
     if (art.hatLeitungen()) {
         if (auto t = bitTakt(takt))
@@ -28,7 +30,8 @@ std::optional<Takt> pruefeTakt(const Geraeteangabe& angabe, const std::string& t
         throw GeraeteFehler("Gerät " + angabe.text() + ": --takt geht hier nicht; " + art.taktHinweis + ".",
                             Fehlerort::amGeraet(angabe.text()));
     }
-    throw GeraeteFehler("Gerät " + angabe.text() + ": --takt " + takt + " nicht verstanden. Möglich sind: " +
+    const std::string genannt = takt.empty() ? "\"\"" : takt;
+    throw GeraeteFehler("Gerät " + angabe.text() + ": --takt " + genannt + " nicht verstanden. Möglich sind: " +
                             moeglich + ".",
                         Fehlerort::amGeraet(angabe.text()));
 }
@@ -59,9 +62,10 @@ std::unique_ptr<Geraet> Geraet::oeffne(const Geraeteangabe& angabe, const Wunsch
     geraet->angabe_ = angabe;
     geraet->wunsch_ = wunsch;
     geraet->uhr_ = std::move(uhr);
+    const std::string takt = wunsch.takt.value_or(std::string());
     if (!spurDatei.isEmpty() && art.paketSpur)
         geraet->paketSpur_ = std::make_unique<PaketSpur>(spurDatei, *geraet->uhr_);
-    const Oeffnung oeffnung{angabe.rest, *geraet->uhr_, zugang, wunsch.takt, geraet->paketSpur_.get()};
+    const Oeffnung oeffnung{angabe.rest, *geraet->uhr_, zugang, takt, geraet->paketSpur_.get()};
     if (art.hatLeitungen()) {
         geraet->leitungen_ = art.oeffneLeitungen(oeffnung);
         geraet->bitbang(spurDatei, bitTakt.value_or(standardTakt()));

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "bus/i2c.h"
 #include "bus/i2cmaster.h"
@@ -22,7 +24,7 @@ public:
     // What the command line asks for besides the device.
     struct Wunsch {
         QString spurDatei;  // the bus trace, or empty
-        std::string takt;   // --takt, or empty for the default
+        std::optional<std::string> takt;  // --takt as given; none for the default
     };
 
     // Throws GeraeteFehler, SimFehler or SpurFehler with a message for the user.

@@ -3,10 +3,14 @@
 #include <QDir>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <memory>
 
 #include "datei/dateiersetzen.h"
@@ -23,6 +27,11 @@ constexpr qint64 Groesse = Eeprom24c256::Groesse;
 QString grundVon(int fehlerNr)
 {
     return QString::fromStdString(systemfehlerText(fehlerNr));
+}
+
+QString falscheGroesse(qint64 groesse)
+{
+    return QStringLiteral("falsche Größe (%1 Bytes statt %2)").arg(groesse).arg(Groesse);
 }
 
 QString alsText(const std::string& pfad)
@@ -48,6 +57,20 @@ int oeffne(const std::string& pfad, int art)
         fd = ::open(pfad.c_str(), art | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// Where the kernel shows its own state as files: they read as anything but
+// a memory, and no lock file can be made beside them.
+bool istKerneldateisystem(const std::string& ordner)
+{
+    struct statfs fs {};
+    if (::statfs(ordner.c_str(), &fs) != 0)
+        return false;
+    static const unsigned long arten[] = {PROC_SUPER_MAGIC,   SYSFS_MAGIC,        DEBUGFS_MAGIC,
+                                          TRACEFS_MAGIC,      SECURITYFS_MAGIC,   CGROUP_SUPER_MAGIC,
+                                          CGROUP2_SUPER_MAGIC, BPF_FS_MAGIC};
+    const auto art = static_cast<unsigned long>(fs.f_type);
+    return std::find(std::begin(arten), std::end(arten), art) != std::end(arten);
 }
 
 struct Datei {
@@ -79,6 +102,7 @@ SimSpeicher::SimSpeicher(const QString& pfad) : pfad_(pfad)
     // Hidden, and named after the file, so that what a killed save left is
     // known for ours.
     vorsilbe_ = ordnerVon(ziel_) + "." + nameVon(ziel_) + ".varnok-";
+    // Before the lock: no lock file beside a file that can't be the memory.
     pruefeOrt();
     pruefeArt();
 
@@ -115,6 +139,10 @@ void SimSpeicher::pruefeOrt() const
         fehler(QStringLiteral("der Ordner %1 existiert nicht").arg(alsText(ordner)));
     if (!S_ISDIR(st.st_mode))
         fehler(QStringLiteral("%1 ist kein Ordner").arg(alsText(ordner)));
+    if (istKerneldateisystem(ordner))
+        fehler(QStringLiteral("liegt in %1, wo der Kernel seine Daten als Dateien zeigt (wie /proc und /sys), "
+                              "kein Speicher für das EEPROM; bitte eine gewöhnliche Datei nennen")
+                   .arg(alsText(ordner)));
 }
 
 // Whether the file is there; throws where it is there but no memory file.
@@ -130,6 +158,8 @@ bool SimSpeicher::pruefeArt() const
         fehler(QStringLiteral("ist ein Ordner"));
     if (!S_ISREG(st.st_mode))
         fehler(QStringLiteral("ist keine gewöhnliche Datei (eine FIFO, ein Gerät oder ein Socket)"));
+    if (st.st_size != Groesse)
+        fehler(falscheGroesse(st.st_size));
     if (st.st_nlink > 1)
         fehler(QStringLiteral("hat %1 Namen (harte Verweise); beim Speichern würden sie getrennt und hielten "
                               "verschiedene Inhalte. Bitte die Datei unter einem Namen führen und für weitere "
@@ -167,7 +197,7 @@ void SimSpeicher::lade()
     if (!S_ISREG(st.st_mode))
         fehler(QStringLiteral("ist keine gewöhnliche Datei"));
     if (st.st_size != Groesse)
-        fehler(QStringLiteral("falsche Größe (%1 Bytes statt %2)").arg(st.st_size).arg(Groesse));
+        fehler(falscheGroesse(st.st_size));
     std::size_t gelesen = 0;
     while (gelesen < inhalt_.size()) {
         const ssize_t n = ::read(datei.fd, inhalt_.data() + gelesen, inhalt_.size() - gelesen);

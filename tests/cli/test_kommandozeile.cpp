@@ -287,7 +287,7 @@ TEST_F(CliTest, FastWriteWritesOnlyChangedPagesUnlessAllIsGiven)
     }
     const auto ohneFast = cli({"--device", sim(), "write", "--all", pfad("liste.csv")});
     EXPECT_EQ(ohneFast.code, 1);
-    EXPECT_EQ(ohneFast.fehler, "Aufruf: varnok-cli write [--fast [--all]] LISTE (siehe --help)\n");
+    EXPECT_EQ(ohneFast.fehler, "--all gilt nur zusammen mit --fast.\n");
 }
 
 TEST_F(CliTest, DiffShowsTheEntriesThatDifferThenTheirCount)
@@ -382,18 +382,19 @@ TEST_F(CliTest, OutputThatDoesNotTakeIsAnError)
         QStringList argumente;
         int code;  // diff's trouble is 2
     };
+    const QStringList geraet{"--device", sim()};
     const Fall faelle[] = {
         {{"check", pfad("liste.csv")}, 1},
-        {{"read"}, 1},
-        {{"read", "-o", "-"}, 1},
-        {{"dump", "-o", "-"}, 1},
-        {{"diff", pfad("liste.csv")}, 2},
-        {{"diff", pfad("andere.csv")}, 2},
-        {{"--version"}, 1},
+        {geraet + QStringList{"read"}, 1},
+        {geraet + QStringList{"read", "-o", "-"}, 1},
+        {geraet + QStringList{"dump", "-o", "-"}, 1},
+        {geraet + QStringList{"diff", pfad("liste.csv")}, 2},
+        {geraet + QStringList{"diff", pfad("andere.csv")}, 2},
+        {geraet + QStringList{"--version"}, 1},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.argumente.join(' ').toStdString());
-        const auto lauf = cli(QStringList{"--device", sim()} + fall.argumente);
+        const auto lauf = cli(fall.argumente);
         EXPECT_EQ(lauf.code, fall.code);
         EXPECT_EQ(lauf.fehler, "Standardausgabe: lässt sich nicht schreiben.\n");
     }
@@ -454,6 +455,10 @@ TEST_F(CliTest, BadCallsAndDevicesSayWhatIsWrong)
         {{"dump"}, "Aufruf: varnok-cli dump -o ABBILD"},
         {{"--bogus"}, "bogus"},
         {{"--device", sim(), "--takt", "2m", "read"}, "--takt 2m nicht verstanden. Möglich sind: 100k, 400k, 1m."},
+        {{"--device", sim(), "--takt", "", "read"}, "--takt \"\" nicht verstanden. Möglich sind: 100k, 400k, 1m."},
+        {{"--device", "none", "--takt=", "read"}, "--takt \"\" nicht verstanden."},
+        {{"--device", "i2c:/dev/i2c-1", "--takt", "", "read"}, "--takt geht hier nicht"},
+        {{"--device", "sim:/proc/self/mem", "read"}, "wo der Kernel seine Daten als Dateien zeigt"},
         {{"--device", "i2c:/dev/i2c-1", "--takt", "400k", "read"}, "den Takt eines I2C-Adapters des Kernels legt das System fest"},
     };
     for (const auto& fall : faelle) {
@@ -461,6 +466,49 @@ TEST_F(CliTest, BadCallsAndDevicesSayWhatIsWrong)
         const auto lauf = cli(fall.argumente);
         EXPECT_EQ(lauf.code, 1);
         EXPECT_NE(lauf.fehler.find(fall.meldungsteil), std::string::npos) << lauf.fehler;
+    }
+}
+
+// Each command takes the options its row names; any other, or one given
+// twice, is refused before anything is opened or written.
+TEST_F(CliTest, OptionsThatDoNotFitTheCommandAreRefused)
+{
+    schreibe("liste.csv", Liste);
+    const QString liste = pfad("liste.csv");
+    const QString aus = pfad("aus.csv");
+    struct Fall {
+        QStringList argumente;
+        std::string meldung;
+        int code;
+    };
+    const Fall faelle[] = {
+        {{"read", "--fast"}, "--fast gilt nicht für read (siehe --help).", 1},
+        {{"diff", "--all", liste}, "--all gilt nicht für diff (siehe --help).", 2},
+        {{"check", "-o", aus, liste}, "-o gilt nicht für check (siehe --help).", 1},
+        {{"check", "--output", aus, liste}, "--output gilt nicht für check (siehe --help).", 1},
+        {{"check", "--device", sim(), liste}, "--device gilt nicht für check (siehe --help).", 1},
+        {{"check", "--trace", pfad("bus.vcd"), liste}, "--trace gilt nicht für check (siehe --help).", 1},
+        {{"adapter", "--device", sim()}, "--device gilt nicht für adapter (siehe --help).", 1},
+        {{"adapter", "--trace", pfad("bus.vcd")}, "--trace gilt nicht für adapter (siehe --help).", 1},
+        {{"backups", "--takt", "400k"}, "--takt gilt nicht für backups (siehe --help).", 1},
+        {{"dump", "-o", aus, "--utf8"}, "--utf8 gilt nicht für dump (siehe --help).", 1},
+        {{"--device", sim(), "read", "--utf8"}, "--utf8 gilt nur zusammen mit -o.", 1},
+        {{"--device", sim(), "--device", "sim:b.bin", "read"},
+         "--device ist zweimal angegeben: „" + sim().toStdString() + "“ und „sim:b.bin“. Bitte nur einmal nennen.", 1},
+        {{"--device", sim(), "read", "-o", aus, "--output", pfad("b.csv")},
+         "-o ist zweimal angegeben: „" + aus.toStdString() + "“ und „" + pfad("b.csv").toStdString() + "“. Bitte nur einmal nennen.", 1},
+        {{"--device", sim(), "--takt", "100k", "--takt", "400k", "diff", liste},
+         "--takt ist zweimal angegeben: „100k“ und „400k“. Bitte nur einmal nennen.", 2},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.argumente.join(' ').toStdString());
+        const auto lauf = cli(fall.argumente);
+        EXPECT_EQ(lauf.code, fall.code);
+        EXPECT_EQ(lauf.fehler, fall.meldung + "\n");
+        EXPECT_EQ(lauf.aus, "");
+        EXPECT_FALSE(QFile::exists(pfad("eeprom.bin")));
+        EXPECT_FALSE(QFile::exists(aus));
+        EXPECT_FALSE(QFile::exists(pfad("bus.vcd")));
     }
 }
 

@@ -105,7 +105,7 @@ TEST_F(CliFt232h, AWriteKeepsWhatItReplacedAndARestoreBringsItBack)
     schreibe("neu.csv", "DB0NEU;Neu\r\n");
     ASSERT_EQ(aufFt232h({"write", "--fast", pfad("neu.csv")}).code, 0);
     ASSERT_NE(boardSpeicher(), vorher);
-    const auto liste = aufFt232h({"backups"});
+    const auto liste = cli({"backups"});
     EXPECT_NE(liste.aus.find("ft232h:1-7"), std::string::npos) << liste.aus;
 
     const auto zurueck = aufFt232h({"restore"});

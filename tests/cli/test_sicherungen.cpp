@@ -151,7 +151,7 @@ TEST_F(Sicherungen, BackupsListsNewestFirstWithTimeDeviceAndEntries)
     EXPECT_EQ(cli({"backups"}).aus, "Keine Sicherungen in " + pfadBytes("varnok/sicherungen") + "\n");
     geraetMit(Alt);  // over the erased device
     geraetMit(Neu);  // over the old list
-    const auto lauf = cli({"--device", sim(), "backups"});
+    const auto lauf = cli({"backups"});
     ASSERT_EQ(lauf.code, 0) << lauf.fehler;
     const std::string geraet = "sim:" + pfadBytes("eeprom.bin");
     EXPECT_EQ(lauf.aus, "000002_2026-03-01_12-00-02.sicherung  01.03.2026 12:00:02  " + geraet +

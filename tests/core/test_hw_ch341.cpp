@@ -32,7 +32,7 @@ protected:
     void kurzeWartezeit() { usb = Usb::neu(KurzMs); }
 
     // Opens what --device names on the emulated bus; throws as the program sees it.
-    void oeffne(const std::string& device = "ch341", const std::string& takt = {})
+    void oeffne(const std::string& device = "ch341", const std::optional<std::string>& takt = std::nullopt)
     {
         geraet = Geraet::oeffne(Geraeteangabe::lies(device), {QString(), takt}, std::make_unique<UhrVerweis>(uhr),
                                 Hardwarezugang{system, *usb});

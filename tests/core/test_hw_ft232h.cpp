@@ -598,7 +598,7 @@ class BelegenVerweigert final : public FtdiZugang {
 public:
     explicit BelegenVerweigert(FtdiZugang& echt) : echt_(echt) {}
     UsbFehler geraete(std::vector<UsbGeraet>& alle) override { return echt_.geraete(alle); }
-    UsbFehler oeffne(const UsbGeraet&, std::unique_ptr<FtdiVerbindung>& verbindung) override
+    UsbFehler oeffne(const UsbGeraet&, Uhr&, std::unique_ptr<FtdiVerbindung>& verbindung) override
     {
         verbindung = std::make_unique<Verbindung>();
         return UsbFehler::Keiner;
@@ -623,7 +623,7 @@ private:
 
 TEST_F(Ft232h, PermissionsRefusedAtClaimingGiveTheUdevFix)
 {
-    BelegenVerweigert verweigert(zugang);
+    BelegenVerweigert verweigert(zugang());
     try {
         Ft232hMaster m(verweigert, "", "", uhr);
         FAIL();

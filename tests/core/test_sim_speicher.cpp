@@ -287,6 +287,18 @@ const Kaputt KaputtFaelle[] = {
      "falsche Größe (0 Bytes statt 32768)", {}},
     {"zu_gross", [](const QString& o) { return mitInhalt(o, QByteArray(32769, 'x')); },
      "falsche Größe (32769 Bytes statt 32768)", {}},
+    // The size is refused before the lock is looked at.
+    {"zu_klein_mit_fremder_sperre",
+     [](const QString& o) {
+         mitInhalt(o, QByteArray(100, 'x'));
+         return mitSperre(o, [](const QString& s) { fifo(s); });
+     },
+     "falsche Größe (100 Bytes statt 32768)", {}},
+    // Files the kernel makes up: no lock is tried beside them.
+    {"speicher_eines_prozesses", [](const QString&) { return QStringLiteral("/proc/self/mem"); },
+     "wo der Kernel seine Daten als Dateien zeigt", {}},
+    {"neu_unter_proc", [](const QString&) { return QStringLiteral("/proc/varnok-eeprom.bin"); },
+     "liegt in /proc, wo der Kernel", {}},
     {"ordner",
      [](const QString& o) {
          QDir(o).mkdir(QStringLiteral("ein_ordner"));

@@ -37,7 +37,7 @@ public:
     // note counts four of them for 600 ns.
     static constexpr std::chrono::nanoseconds SetzDauer{150};
 
-    explicit Ft232hBoard(KunstUhr& uhr) : uhr_(uhr)
+    explicit Ft232hBoard(KunstUhr& uhr, std::uint16_t produkt = 0x6014) : uhr_(uhr), produkt_(produkt)
     {
         Eeprom24c256::Speicher leer;
         leer.fill(0xFF);
@@ -192,7 +192,7 @@ private:
         case 0x9E:  // drive-zero: masked pins drive their lows only, a high is released
             if (da < 3)
                 return 0;
-            if (geraet_.produkt != 0x6014)
+            if (produkt_ != 0x6014)
                 verweigere("drive-zero mode only on the FT232H", i, 3);
             else
                 nurNull_ = arg(1);
@@ -333,6 +333,7 @@ private:
     bool mpsse_ = false;
     bool div5_ = true;
     bool dreiPhasen_ = false;
+    std::uint16_t produkt_;  // which of the three chips: only the FT232H has drive-zero
     unsigned teiler_ = 0;
     std::uint8_t wert_ = 0;
     std::uint8_t richtung_ = 0;

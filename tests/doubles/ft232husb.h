@@ -39,7 +39,7 @@ public:
     static constexpr std::chrono::milliseconds SpaetUm{1500};
 
     Ft232hUsbBoard(KunstUhr& uhr, int bus, int adresse, std::uint16_t produkt = 0x6014)
-        : Ft232hBoard(uhr), uhr_(uhr), bus_(bus), adresse_(adresse), produkt_(produkt)
+        : Ft232hBoard(uhr, produkt), uhr_(uhr), bus_(bus), adresse_(adresse), produkt_(produkt)
     {
     }
 

@@ -14,6 +14,7 @@ private slots:
     void ohneGeraet_data();
     void ohneGeraet();
     void mitGeraet();
+    void keinAdapterGewaehlt();
     void befehlszeileUnlesbar_data();
     void befehlszeileUnlesbar();
 
@@ -111,6 +112,28 @@ void TestFensterstart::mitGeraet()
     QCOMPARE(u->freigaben(), FreigabenStart);
 }
 
+void TestFensterstart::keinAdapterGewaehlt()
+{
+    // "Kein Adapter" chosen last time: no box at the start, only the status line.
+    Antworter antworter;
+    varnok::EchteDateischicht dateien;
+    QTemporaryDir ordner;
+    QSettings einstellungen(ordner.filePath(QStringLiteral("varnok.conf")), QSettings::IniFormat);
+    einstellungen.setValue(QStringLiteral("Adapter/Geraet"), QString());
+    Fensterstart start;
+    QVERIFY(start.starte({QStringLiteral("varnok")}, [] { return std::make_unique<varnok::KunstUhr>(); }, dateien,
+                         einstellungen));
+    QVERIFY(QTest::qWaitForWindowActive(start.fenster.get()));
+    // The box would come from the next pass of the event loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    antworter.halt();
+    QVERIFY(antworter.unerwartet.isEmpty());
+    QVERIFY(!start.adapter->eeprom());
+    QCOMPARE(start.fenster->statusText(), TFrmMain::KeinAdapterHinweis);
+    start.fenster.reset();
+}
+
 void TestFensterstart::befehlszeileUnlesbar_data()
 {
     QTest::addColumn<QStringList>("argumente");
@@ -118,6 +141,10 @@ void TestFensterstart::befehlszeileUnlesbar_data()
     QTest::newRow("unbekannte Option") << QStringList{QStringLiteral("--geraet"), QStringLiteral("none")}
                                        << QStringLiteral("geraet");
     QTest::newRow("Wert fehlt") << QStringList{QStringLiteral("--device")} << QStringLiteral("device");
+    QTest::newRow("zweimal genannt")
+        << QStringList{QStringLiteral("--device"), QStringLiteral("none"), QStringLiteral("--device"),
+                       QStringLiteral("sim:b.bin")}
+        << QStringLiteral("--device ist zweimal angegeben: „none“ und „sim:b.bin“");
 }
 
 void TestFensterstart::befehlszeileUnlesbar()

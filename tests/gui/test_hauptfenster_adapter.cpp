@@ -7,6 +7,8 @@
 #include <QCommandLineParser>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStatusBar>
+#include <QToolTip>
 #include <cerrno>
 
 #include "app/adapterwahl.h"
@@ -23,6 +25,8 @@ private slots:
 
     void menueNachDemStart_data();
     void menueNachDemStart();
+    void grundPerTastatur_data();
+    void grundPerTastatur();
     void menueZeigtWasJetztDaIst();
     void simulatorDateienDerSitzungBleibenWaehlbar();
     void keinAdapter();
@@ -175,9 +179,72 @@ void TestHauptfensterAdapter::menueNachDemStart()
                           adapter);
     if (!tippVon.isEmpty())
         QVERIFY2(eintrag(tippVon)->toolTip().contains(tipp), qPrintable(eintrag(tippVon)->toolTip()));
+    // A greyed entry can't be chosen again: its tip does not offer it.
+    for (QAction* a : u->fenster->MN_Adapter->actions())
+        if (!a->isEnabled())
+            QVERIFY2(!a->toolTip().contains(QStringLiteral("noch einmal")), qPrintable(a->toolTip()));
     // Without a device the status line says where to choose one.
     QCOMPARE(u->fenster->statusText(), offen ? QString() : TFrmMain::KeinAdapterHinweis);
     QVERIFY(u->fenster->MN_Adapter->isEnabled());
+}
+
+void TestHauptfensterAdapter::grundPerTastatur_data()
+{
+    QTest::addColumn<QString>("geraet");
+    QTest::addColumn<QString>("grund");
+    QTest::newRow("Port, der nicht aufging") << "parport:/dev/parport0" << "Zugriff verweigert";
+    // Greyed, yet the keys reach it.
+    QTest::newRow("Gerät nicht verstanden") << "quatsch:xyz" << "nicht verstanden";
+}
+
+void TestHauptfensterAdapter::grundPerTastatur()
+{
+    // Why the device did not open, while the arrow keys rest on it: on the
+    // status line; and in a tooltip that wraps to a readable width.
+    QFETCH(QString, geraet);
+    QFETCH(QString, grund);
+    system.antworten["open"] = {-EACCES};
+    starte({QStringLiteral("--device"), geraet});
+    QVERIFY(u->zeige());
+    TFrmMain& f = *u->fenster;
+    QMenu* m = f.MN_Adapter;
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(&f, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(m->isVisible());
+    QAction* gescheitert = nullptr;
+    for (QAction* a : m->actions())
+        if (a->data().toString() == geraet)
+            gescheitert = a;
+    QVERIFY(gescheitert);
+    while (m->activeAction() != gescheitert && m->activeAction() != m->actions().constLast())
+        QTest::keyClick(m, Qt::Key_Down);
+    QCOMPARE(m->activeAction(), gescheitert);
+    const QString status = f.statusBar()->currentMessage();
+    QVERIFY2(status.contains(grund), qPrintable(status));
+    QVERIFY2(!status.contains(QLatin1Char('\n')), qPrintable(status));
+
+    // On an entry with nothing to say, the status line says nothing.
+    QTest::keyClick(m, Qt::Key_Up);
+    QVERIFY(m->activeAction() != gescheitert);
+    QCOMPARE(f.statusBar()->currentMessage(), QString());
+    QTest::keyClick(m, Qt::Key_Escape);
+    QTRY_VERIFY(!m->isVisible());
+
+    // The mouse's tooltip wraps instead of running across the screen.
+    QVERIFY(Qt::mightBeRichText(gescheitert->toolTip()));
+    QToolTip::showText(QPoint(0, 0), gescheitert->toolTip());
+    QVERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(grund), qPrintable(QToolTip::text()));
+    const QWidgetList fenster = QApplication::topLevelWidgets();
+    const auto tipp = std::find_if(fenster.begin(), fenster.end(),
+                                   [](const QWidget* w) { return w->inherits("QTipLabel") && w->isVisible(); });
+    QVERIFY(tipp != fenster.end());
+    QVERIFY2((*tipp)->width() <= 640 && (*tipp)->height() > 2 * (*tipp)->fontMetrics().height(),
+             qPrintable(QStringLiteral("%1 × %2").arg((*tipp)->width()).arg((*tipp)->height())));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestHauptfensterAdapter::menueZeigtWasJetztDaIst()
@@ -237,8 +304,24 @@ void TestHauptfensterAdapter::keinAdapter()
     QCOMPARE(gesehen.size(), 1);
     QVERIFY2(gesehen.at(0).text.contains(QStringLiteral("Menü „Adapter“")), qPrintable(gesehen.at(0).text));
     QCOMPARE(f.statusText(), TFrmMain::KeinAdapterHinweis);
-    // The choice of the next start stays as it was.
-    QVERIFY(!einstellungen->contains(QStringLiteral("Adapter/Geraet")));
+
+    // The next start opens none either, though a single board is plugged in;
+    // a --device still opens its device.
+    wahl.reset();
+    starte();
+    QVERIFY(!wahl->eeprom());
+    QVERIFY(wahl->keinerGewaehlt());
+    QVERIFY(!board->belegtVon);
+    QVERIFY(eintrag(QString())->isChecked());
+    wahl.reset();
+    starte({QStringLiteral("--device"), sim()});
+    QVERIFY(wahl->eeprom());
+    QVERIFY(!wahl->keinerGewaehlt());
+    // Until another is chosen.
+    eintrag(QStringLiteral("ch341:1-7"))->trigger();
+    wahl.reset();
+    starte();
+    QVERIFY(board->belegtVon);
 }
 
 void TestHauptfensterAdapter::wahlOeffnetAnStelleDesBenutzten()

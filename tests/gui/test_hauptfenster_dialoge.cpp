@@ -4,6 +4,9 @@
 #include "fensterumgebung.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeView>
 #include <QCompleter>
 #include <QMenuBar>
 #include <QScreen>
@@ -25,6 +28,7 @@ private slots:
     void fokusNachBefehlAusDemMenue();
     void unterDerFehlermeldungWasGilt_data();
     void unterDerFehlermeldungWasGilt();
+    void dateidialogeZeigenIhreTeileGanz();
 
 private:
     enum Dialog { OeffnenGetippt, OeffnenAbgebrochen, Speichern, Fehler, LangerFehler, IoFehler, About };
@@ -368,6 +372,39 @@ void TestHauptfensterDialoge::unterDerFehlermeldungWasGilt()
     QCOMPARE(gesehen.size(), 1);
     QCOMPARE(unterDerBox, freigaben);
     QCOMPARE(zustand(), freigaben);
+}
+
+void TestHauptfensterDialoge::dateidialogeZeigenIhreTeileGanz()
+{
+    // A home folder whose name is longer than "Computer", the first place.
+    QTemporaryDir ordner;
+    const QString heim = ordner.filePath(QStringLiteral("ein-recht-langer-benutzername"));
+    QVERIFY(QDir().mkpath(heim));
+    const QByteArray heimVorher = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(heim));
+    u = std::make_unique<Umgebung>();
+    qputenv("HOME", heimVorher);
+    QVERIFY(u->zeige());
+    for (QFileDialog* dialog : {u->fenster->OpenDialog1, u->fenster->FSave}) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const auto* leiste = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+        QVERIFY(leiste && leiste->model()->rowCount() >= 2);
+        for (int i = 0; i < leiste->model()->rowCount(); ++i) {
+            const QModelIndex ort = leiste->model()->index(i, 0);
+            QVERIFY2(leiste->sizeHintForIndex(ort).width() <= leiste->viewport()->width(),
+                     qPrintable(QStringLiteral("%1: %2 > %3")
+                                    .arg(ort.data().toString())
+                                    .arg(leiste->sizeHintForIndex(ort).width())
+                                    .arg(leiste->viewport()->width())));
+        }
+        const QHeaderView* kopf = dialog->findChild<QTreeView*>()->header();
+        for (int spalte = 0; spalte < kopf->count(); ++spalte)
+            if (!kopf->isSectionHidden(spalte))
+                QVERIFY2(kopf->sectionSize(spalte) >= kopf->sectionSizeHint(spalte),
+                         qPrintable(QString::number(spalte)));
+        dialog->hide();
+    }
 }
 
 QTEST_MAIN(TestHauptfensterDialoge)

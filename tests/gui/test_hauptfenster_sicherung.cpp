@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include "app/rueckschreibdialog.h"
@@ -308,54 +309,87 @@ void TestHauptfensterSicherung::vergleichen_data()
 {
     QTest::addColumn<QByteArray>("liste");
     QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("zeilen");  // empty: no dialog
+    QTest::addColumn<int>("anzahl");          // rows of the dialog; 0: no dialog
+    QTest::addColumn<QStringList>("zeilen");  // some of them: "number|device|list|note"
 
     QTest::newRow("gleich") << QByteArray("DB0ALT;Alte Liste\r\nDB0ZWE;Zweiter\r\n")
-                            << QStringLiteral("Liste und EEPROM stimmen überein.") << QString();
+                            << QStringLiteral("Liste und EEPROM stimmen überein.") << 0 << QStringList();
     QTest::newRow("verschieden")
         << QByteArray("DB0ALT;Alte Liste\r\nDB0ZWE;Anders\r\nDB0NEU;Neu\r\n") << QStringLiteral("2 Einträge verschieden")
-        << QStringLiteral("Eintrag 2: EEPROM \"DB0ZWE / Zweiter             \", Liste \"DB0ZWE / Anders              \"\n"
-                          "Eintrag 3: nur in der Liste \"DB0NEU / Neu                 \"");
+        << 2 << QStringList{QStringLiteral("2|„DB0ZWE / Zweiter             “|„DB0ZWE / Anders              “|"),
+                       QStringLiteral("3|fehlt|„DB0NEU / Neu                 “|")};
     QTest::newRow("nur die Endmarke") << QByteArray("DB0ALT;Alte Liste\r\nDB0ZWE;Zweiter\r\n")
                                       << QStringLiteral("Einträge stimmen überein, die Endmarke nicht")
-                                      << QStringLiteral("Endmarke: EEPROM weicht bei Adresse 78 ab");
+                                      << 1 << QStringList{QStringLiteral("Endmarke|||EEPROM weicht bei Adresse 78 ab")};
+    QTest::newRow("verborgenes Byte")
+        << QByteArray("DB0ALT;Alte Liste\r\nDB0ZWE;Zweiter\r\n") << QStringLiteral("1 Eintrag verschieden") << 1
+        << QStringList{QStringLiteral("1|„DB0ALT / Alte Liste          “|„DB0ALT / Alte Liste          “|"
+                                      "Adresse 16: EEPROM 0x00, Liste 0x20")};
+    // Numbers of one, three and four digits in their own column.
+    QByteArray lang = "DB0ALT;Alte Liste\r\nDB0ZWE;Zweiter\r\n";
+    QStringList neue;
+    for (int n = 3; n <= 1001; ++n) {
+        lang += "DB" + QByteArray::number(n).rightJustified(4, '0') + ";R\r\n";
+        if (n == 3 || n == 500 || n == 1001)
+            neue << QStringLiteral("%1|fehlt|„DB%2 / R                   “|").arg(n).arg(n, 4, 10, QLatin1Char('0'));
+    }
+    QTest::newRow("tausend Einträge mehr") << lang << QStringLiteral("999 Einträge verschieden") << 999 << neue;
     QTest::newRow("leeres EEPROM") << QByteArray("DB0ALT;Alte Liste\r\n")
-                                   << QStringLiteral("EEPROM ist leer (alle Bytes 0xFF)")
-                                   << QStringLiteral("EEPROM: leer (alle Bytes 0xFF)");
+                                   << QStringLiteral("EEPROM ist leer (alle Bytes 0xFF)") << 0 << QStringList();
 }
 
 void TestHauptfensterSicherung::vergleichen()
 {
     QFETCH(QByteArray, liste);
     QFETCH(QString, status);
-    QFETCH(QString, zeilen);
+    QFETCH(int, anzahl);
+    QFETCH(QStringList, zeilen);
     QByteArray geraet = AltesGeraet;
     if (QByteArray(QTest::currentDataTag()) == "nur die Endmarke")
         geraet[78] = 'x';
     if (QByteArray(QTest::currentDataTag()) == "leeres EEPROM")
         geraet.fill('\xff');
+    if (QByteArray(QTest::currentDataTag()) == "verborgenes Byte")
+        geraet[16] = '\0';
     u = std::make_unique<Umgebung>(Bus::Simulator, geraet);
     QVERIFY(u->zeige());
     TFrmMain& f = *u->fenster;
     QVERIFY(u->lade(QStringLiteral("liste.csv"), liste));
     const QStringList vorher = u->liste();
+    f.LB->setFocus();
+    QVERIFY(f.LB->hasFocus());
 
-    QString gezeigt;
+    QStringList gezeigt;
     QString ergebnis;
-    if (!zeilen.isEmpty())
+    bool rechtsbuendig = true;
+    if (anzahl > 0)
         u->antworter.dann([&] {
             auto* d = qobject_cast<TVergleichsDialog*>(QApplication::activeModalWidget());
             if (!d || !d->isVisible())
                 return false;
-            gezeigt = d->Text->toPlainText();
+            for (int i = 0; i < d->Tabelle->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* zeile = d->Tabelle->topLevelItem(i);
+                QStringList zellen;
+                for (int spalte = 0; spalte < d->Tabelle->columnCount(); ++spalte)
+                    zellen << zeile->text(spalte);
+                gezeigt << zellen.join(QLatin1Char('|'));
+                rechtsbuendig = rechtsbuendig && (zeile->textAlignment(0) & Qt::AlignRight);
+            }
             ergebnis = d->findChild<QLabel*>(QStringLiteral("Ergebnis"))->text();
             d->accept();
             return true;
         });
     f.MitEepromVergleichen->trigger();
     QCOMPARE(f.statusText(), status);
-    QCOMPARE(gezeigt, zeilen);
-    QCOMPARE(ergebnis, zeilen.isEmpty() ? QString() : status);
+    QCOMPARE(gezeigt.size(), anzahl);
+    for (const QString& zeile : zeilen)
+        QCOMPARE(gezeigt.filter(QRegularExpression(QLatin1Char('^') + zeile.section(QLatin1Char('|'), 0, 0) +
+                                                   QStringLiteral("\\|"))),
+                 QStringList{zeile});
+    QVERIFY(rechtsbuendig);
+    QCOMPARE(ergebnis, anzahl == 0 ? QString() : status);
+    // The keys go on where they were.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.LB));
     QVERIFY(u->antworter.statusVerlauf.contains(QStringLiteral("Lese Daten aus EEPROM 32700")));
     // Comparing changes neither the list nor the device.
     QCOMPARE(u->liste(), vorher);

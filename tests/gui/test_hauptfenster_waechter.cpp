@@ -161,23 +161,18 @@ void TestHauptfensterWaechter::keinZweiterBefehl()
 void TestHauptfensterWaechter::schliessenWartet_data()
 {
     spalteBefehl();
-    QTest::addColumn<QString>("hinweis");
     QTest::addColumn<bool>("zurueck");  // Escape takes the request back
     QTest::addColumn<QString>("fortschritt");  // what the status line goes on saying, if anything
-    QTest::newRow("Schließfeld beim Laden") << int(Laden) << "wird nach dem Laden beendet" << false << "";
-    QTest::newRow("Schließfeld beim Übertragen")
-        << int(Uebertragen) << "wird nach der Übertragung beendet" << false << "Schreibe Daten in das EEPROM ";
-    QTest::newRow("Schließfeld beim Auslesen")
-        << int(Auslesen) << "wird nach dem Auslesen beendet" << false << "Lese Daten aus EEPROM ";
-    QTest::newRow("zurückgenommen beim Laden") << int(Laden) << "wird nach dem Laden beendet" << true << "";
-    QTest::newRow("zurückgenommen beim Übertragen")
-        << int(Uebertragen) << "wird nach der Übertragung beendet" << true << "Schreibe Daten in das EEPROM ";
+    QTest::newRow("Schließfeld beim Laden") << int(Laden) << false << "";
+    QTest::newRow("Schließfeld beim Übertragen") << int(Uebertragen) << false << "Schreibe Daten in das EEPROM ";
+    QTest::newRow("Schließfeld beim Auslesen") << int(Auslesen) << false << "Lese Daten aus EEPROM ";
+    QTest::newRow("zurückgenommen beim Laden") << int(Laden) << true << "";
+    QTest::newRow("zurückgenommen beim Übertragen") << int(Uebertragen) << true << "Schreibe Daten in das EEPROM ";
 }
 
 void TestHauptfensterWaechter::schliessenWartet()
 {
     QFETCH(int, befehl);
-    QFETCH(QString, hinweis);
     QFETCH(bool, zurueck);
     QFETCH(QString, fortschritt);
     bereite();
@@ -209,7 +204,13 @@ void TestHauptfensterWaechter::schliessenWartet()
     QVERIFY2(!angenommen && nochDa, "the window closed in the middle of the command");
     pruefeEnde(Befehl(befehl));
     // The request shows in the title, and the progress goes on showing.
-    QCOMPARE(titelMitHinweis, titel + QStringLiteral(" – ") + hinweis + QStringLiteral(" (Esc: doch nicht)"));
+    QCOMPARE(titelMitHinweis, TFrmMain::SchliessenTitel);
+    // Whole in the frame's title bar at the smallest width, beside the icon
+    // and three buttons; in the desktop's font, bold, as title bars write.
+    QFont fett = QApplication::font();
+    fett.setBold(true);
+    QVERIFY2(QFontMetrics(fett).horizontalAdvance(titelMitHinweis) <= f.minimumWidth() - 4 * 24,
+             qPrintable(QString::number(QFontMetrics(fett).horizontalAdvance(titelMitHinweis))));
     QCOMPARE(notizMitHinweis, QStringLiteral("Wird danach beendet (Esc: doch nicht)"));
     const QStringList danach = u->antworter.statusVerlauf.mid(ab);
     if (!fortschritt.isEmpty())
