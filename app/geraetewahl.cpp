@@ -28,12 +28,15 @@ QString aufzaehlung(const QStringList& teile)
 QString Geraetewahl::spurHilfe()
 {
     QStringList mit;
+    QStringList pakete;
     QStringList ohne;
     for (const varnok::Geraeteart& art : varnok::geraetearten())
-        (art.hatLeitungen() ? mit : ohne) << artText(art);
+        (art.hatLeitungen() ? mit : art.paketSpur ? pakete : ohne) << artText(art);
     return QStringLiteral("Zeichnet SCL und SDA als VCD-Datei auf (für PulseView oder GTKWave); nur bei %1, deren "
-                          "Leitungen Varnok selbst bedient. %2 lehnen es ab: dort treibt der Adapter den Bus selbst.")
-        .arg(aufzaehlung(mit), aufzaehlung(ohne));
+                          "Leitungen Varnok selbst bedient. Bei %2 schreibt es stattdessen jede USB-Übertragung als "
+                          "Textzeile mit (Zeit, Richtung, Bytes, Ergebnis), für die Fehlersuche an einem echten "
+                          "Adapter. %3 lehnen es ab: dort treibt der Adapter den Bus selbst.")
+        .arg(aufzaehlung(mit), aufzaehlung(pakete), aufzaehlung(ohne));
 }
 
 QString Geraetewahl::geraetHilfe()
