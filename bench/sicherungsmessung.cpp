@@ -10,6 +10,7 @@
 
 #include "adapter/ch341master.h"
 #include "doubles/ch341emulator.h"
+#include "doubles/usbdevfsbusse.h"
 #include "doubles/zwischenmaster.h"
 #include "eeprom/uebertragung.h"
 #include "geraet/geraet.h"
@@ -55,9 +56,11 @@ Ergebnis amCh341(const Befehl& befehl, const Puffer& vorher)
     Eeprom24c256::Speicher inhalt;
     std::copy(vorher.begin(), vorher.begin() + EepromGroesse, inhalt.begin());
     *board.eeprom = Eeprom24c256(inhalt);
-    test::EmulierterUsb usb;
-    usb.boards = {&board};
-    Ch341Master master(usb, "", "750k", uhr);
+    // Through the real libusb, as the CH341A benchmark runs.
+    test::UsbdevfsBusse busse{&uhr};
+    busse.stecke(board);
+    const auto usb = Usb::neu();
+    Ch341Master master(*usb, "", "750k", uhr);
     test::MitschreibMaster zaehler(master);
     Eeprom eeprom(zaehler);
     const std::int64_t start = uhr.nanos();

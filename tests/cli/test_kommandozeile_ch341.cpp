@@ -174,8 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
         StoerFall{"Lang",
                   stoereAntwort<Ch341Board::Stoerung::Lang>,
                   "CH341A ch341:1-7 antwortete mit "},
+        // Left from an earlier run cut off before it read them: the drain at opening takes them.
         StoerFall{"Alt",
-                  stoereAntwort<Ch341Board::Stoerung::Alt>,
+                  [](Ch341Board& b, UsbdevfsAnschluss&) {
+                      b.hinterlasse(std::vector<std::uint8_t>(32, 0xEE));
+                      b.hinterlasse({0x00});
+                  },
                   ""},
         StoerFall{"Spaet", [](Ch341Board&, UsbdevfsAnschluss& a) { a.spaetBei = a.urbs + Versatz; },
                   "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"},

@@ -48,7 +48,7 @@ public:
     int eepromStummNach = -1;         // the chip stops answering from this transfer on
     // An answer as it should not be, at this transfer: one byte short, one
     // byte too many, or the one before over again.
-    enum class Stoerung { Keine, Kurz, Lang, Alt };
+    enum class Stoerung { Keine, Kurz, Lang };
     Stoerung stoerung = Stoerung::Keine;
     int stoerBei = -1;
     std::chrono::nanoseconds rundreise = std::chrono::milliseconds(1);  // of one USB request
@@ -122,7 +122,6 @@ public:
         antworten_.pop_front();
         zurueck_ = std::max(uhr_.nanos(), a.bereit) + rundreise.count() / 2;
         antwort = nummer == stoerBei ? gestoert(a.bytes) : a.bytes;
-        vorige_ = std::move(a.bytes);
         status = 0;
         return true;
     }
@@ -142,6 +141,12 @@ private:
         return t;
     }
 
+public:
+    // An answer a run cut off before reading it left on the board: the next
+    // command must not take it for one of its own.
+    void hinterlasse(std::vector<std::uint8_t> bytes) { antworten_.push_back({std::move(bytes), zeit_}); }
+
+private:
     std::vector<std::uint8_t> gestoert(std::vector<std::uint8_t> bytes) const
     {
         switch (stoerung) {
@@ -151,8 +156,6 @@ private:
         case Stoerung::Lang:
             bytes.push_back(0x00);
             break;
-        case Stoerung::Alt:
-            return vorige_;
         case Stoerung::Keine:
             break;
         }
@@ -338,7 +341,6 @@ private:
     bool tief_ = false;
     bool liest_ = false;     // a read is open: the next thing must be a bare C0
     std::deque<Antwort> antworten_;
-    std::vector<std::uint8_t> vorige_;  // the last answer that went
 };
 
 // The board's clock, handed to the code under test as if it were its own.

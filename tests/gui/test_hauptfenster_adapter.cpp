@@ -311,7 +311,7 @@ void TestHauptfensterAdapter::keinAdapter()
     starte();
     QVERIFY(!wahl->eeprom());
     QVERIFY(wahl->keinerGewaehlt());
-    QVERIFY(!board->belegtVon);
+    QVERIFY(!belegt());
     QVERIFY(eintrag(QString())->isChecked());
     wahl.reset();
     starte({QStringLiteral("--device"), sim()});
@@ -321,7 +321,7 @@ void TestHauptfensterAdapter::keinAdapter()
     eintrag(QStringLiteral("ch341:1-7"))->trigger();
     wahl.reset();
     starte();
-    QVERIFY(board->belegtVon);
+    QVERIFY(belegt());
 }
 
 void TestHauptfensterAdapter::wahlOeffnetAnStelleDesBenutzten()

@@ -170,7 +170,7 @@ void TestHauptfensterFt232h::gemerktNurAlsDerselbeChip()
 void TestHauptfensterFt232h::mitDeviceOhneNummerEinmalImMenue()
 {
     starte({QStringLiteral("--device"), QStringLiteral("ft232h")});
-    QVERIFY(board->belegtVon);
+    QVERIFY(belegt());
     QVERIFY(u->zeige());
     QMenu* m = u->fenster->MN_Adapter;
     m->popup(QPoint(0, 0));
