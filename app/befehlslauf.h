@@ -78,8 +78,10 @@ public:
     void status(const std::string& text) override { fenster_.setzeStatus(QString::fromStdString(text)); }
     void position(int n) override
     {
-        const long long teil = vorher_ + gewicht(std::max(lauf_, 0)) * n / std::max(laenge_ - 1, 1);
-        fenster_.PBar->setValue(static_cast<int>(teil * Skala / std::max(summe_, 1LL)));
+        // Scaled before dividing: a step of weight 1 over 32,768 bytes still moves the bar.
+        const long long laenge = std::max(laenge_ - 1, 1);
+        const long long teil = vorher_ * laenge + gewicht(std::max(lauf_, 0)) * n;
+        fenster_.PBar->setValue(static_cast<int>(teil * Skala / (laenge * std::max(summe_, 1LL))));
     }
     void verarbeiteNachrichten() override { fenster_.verarbeiteNachrichten(); }
 

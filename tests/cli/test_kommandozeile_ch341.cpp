@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "CH341A ch341:1-7 antwortete mit "},
         StoerFall{"Lang",
                   stoereAntwort<Ch341Board::Stoerung::Lang>,
-                  "CH341A ch341:1-7 antwortete mit "},
+                  "CH341A ch341:1-7: USB-Übertragung fehlgeschlagen: das Gerät sandte mehr als erwartet."},
         // Left from an earlier run cut off before it read them: the drain at opening takes them.
         StoerFall{"Alt",
                   [](Ch341Board& b, UsbdevfsAnschluss&) {
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       a.stoerBei = a.urbs + Versatz;
                       a.stoerStatus = -ENOENT;
                   },
-                  "CH341A ch341:1-7 "},
+                  "CH341A ch341:1-7: USB-Übertragung fehlgeschlagen: USB-Fehler."},
         StoerFall{"Busfehler",
                   [](Ch341Board&, UsbdevfsAnschluss& a) {
                       a.stoerBei = a.urbs + Versatz;
