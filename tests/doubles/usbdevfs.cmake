@@ -5,6 +5,11 @@
 if(NOT TARGET varnok_usbdevfs)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(UMOCKDEV REQUIRED IMPORTED_TARGET umockdev-1.0)
+    # The headers' package does not bring it; without it the link fails late.
+    find_library(VARNOK_UMOCKDEV_PRELOAD umockdev-preload)
+    if(NOT VARNOK_UMOCKDEV_PRELOAD)
+        message(FATAL_ERROR "libumockdev-preload.so is missing (Debian: apt-get install umockdev)")
+    endif()
     add_library(varnok_usbdevfs STATIC ${CMAKE_CURRENT_LIST_DIR}/usbdevfsbusse.cpp
                                        ${CMAKE_CURRENT_LIST_DIR}/usbdevfsbusse.h
                                        ${CMAKE_CURRENT_LIST_DIR}/usbdevfsboard.h)
