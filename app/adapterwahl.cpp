@@ -5,7 +5,7 @@
 
 #include "adapter/geraetefehler.h"
 #include "fehler/fehler.h"
-#include "image/gleichedatei.h"
+#include "datei/gleichedatei.h"
 
 namespace {
 

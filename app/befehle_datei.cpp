@@ -9,7 +9,7 @@
 #include "befehlslauf.h"
 #include "image/ansi.h"
 #include "datei/dateiname.h"
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 #include "image/laden.h"
 #include "image/speichern.h"
 #include "modaldialog.h"

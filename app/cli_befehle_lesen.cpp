@@ -4,7 +4,7 @@
 #include "cli_befehle.h"
 #include "cli_lauf.h"
 #include "image/dekodierung.h"
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 #include "image/speichern.h"
 
 int befehlRead(Kommandolauf& lauf, const QString&)

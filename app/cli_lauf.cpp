@@ -8,7 +8,7 @@
 #include "fehler/fehler.h"
 #include "image/ansi.h"
 #include "datei/dateiname.h"
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 #include "image/laden.h"
 #include "image/sichtbar.h"
 

@@ -5,7 +5,7 @@
 
 #include "datei/dateiname.h"
 #include "fehler/fehler.h"
-#include "image/gleichedatei.h"
+#include "datei/gleichedatei.h"
 #include "spur/vcdspur.h"
 
 namespace {

@@ -25,7 +25,7 @@
 
 #include "adapterwahl.h"
 #include "eeprom/eeprom.h"
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 #include "info/info.h"
 #include "menuestil.h"
 #include "modaldialog.h"

@@ -8,7 +8,7 @@
 #include "fehler/fehler.h"
 #include "datei/dateiname.h"
 #include "image/dekodierung.h"
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 #include "image/speichern.h"
 
 #include "befehlslauf.h"

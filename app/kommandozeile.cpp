@@ -9,7 +9,7 @@
 #include "cli_befehlstabelle.h"
 #include "cli_lauf.h"
 #include "cli_optionen.h"
-#include "image/echtedateischicht.h"
+#include "datei/echtedateischicht.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "fensterstart.h"
 #include "datei/dateiname.h"
-#include "image/echtedateischicht.h"
+#include "datei/echtedateischicht.h"
 #include "info/info.h"
 
 namespace {

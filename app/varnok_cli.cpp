@@ -4,7 +4,7 @@
 #include <QTranslator>
 
 #include "datei/dateiname.h"
-#include "image/echtedateischicht.h"
+#include "datei/echtedateischicht.h"
 #include "kommandozeile.h"
 
 int main(int argc, char* argv[])

@@ -17,7 +17,7 @@
 #include "core/hw_fakesystem.h"
 #include "doubles/ch341emulator.h"
 #include "doubles/kunstuhr.h"
-#include "image/echtedateischicht.h"
+#include "datei/echtedateischicht.h"
 
 namespace varnok::test {
 

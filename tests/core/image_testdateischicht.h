@@ -3,8 +3,8 @@
 // A file layer in memory, with the failures real files cannot be made to
 // show in a test run as root: refused opens, failing reads, a full disk.
 
-#include "image/dateischicht.h"
-#include "image/iofehler.h"
+#include "datei/dateischicht.h"
+#include "datei/iofehler.h"
 #include "image/puffer.h"
 
 #include <algorithm>

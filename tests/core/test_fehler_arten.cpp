@@ -4,7 +4,7 @@
 
 #include "adapter/geraetefehler.h"
 #include "bus/busfehler.h"
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 #include "sicherungen/sicherungsfehler.h"
 #include "sim/simspeicher.h"
 #include "sim/simsperre.h"

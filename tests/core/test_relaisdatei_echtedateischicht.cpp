@@ -1,8 +1,8 @@
-#include "image/echtedateischicht.h"
+#include "datei/echtedateischicht.h"
 
 #include <gtest/gtest.h>
 
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 #include "image/laden.h"
 #include "image/speichern.h"
 #include "fifo_umgebung.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "image/eintrag.h"
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 #include "image_testdateischicht.h"
 
 #include <string>

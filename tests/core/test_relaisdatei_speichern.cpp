@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 #include "image_testdateischicht.h"
 
 #include <string>

@@ -30,9 +30,9 @@
 #include "app/hauptunit.h"
 #include "bus/busfehler.h"
 #include "doubles/kunstuhr.h"
-#include "image/dateischicht.h"
-#include "image/echtedateischicht.h"
-#include "image/iofehler.h"
+#include "datei/dateischicht.h"
+#include "datei/echtedateischicht.h"
+#include "datei/iofehler.h"
 #include "image/puffer.h"
 #include "info/info.h"
 

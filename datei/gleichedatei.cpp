@@ -1,4 +1,4 @@
-#include "gleichedatei.h"
+#include "datei/gleichedatei.h"
 
 #include "datei/dateiname.h"
 #include "datei/verweisziel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "image/dateifehler.h"
+#include "datei/dateifehler.h"
 
 #include "fehler/systemfehler.h"
 

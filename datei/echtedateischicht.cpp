@@ -1,8 +1,8 @@
-#include "image/echtedateischicht.h"
+#include "datei/echtedateischicht.h"
 
 #include "datei/dateiersetzen.h"
-#include "image/dateifehler.h"
-#include "image/iofehler.h"
+#include "datei/dateifehler.h"
+#include "datei/iofehler.h"
 #include "datei/verweisziel.h"
 
 #include <cerrno>
