@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kommandozeile.h"
+#include "kommandozeile/kommandozeile.h"
 #include "core/hw_fakesystem.h"
 #include "doubles/ch341emulator.h"
 #include "doubles/kunstuhr.h"

@@ -26,15 +26,15 @@
 #include <string>
 
 #include "geraet/geraet.h"
-#include "app/fensterstart.h"
-#include "app/hauptunit.h"
+#include "fenster/fensterstart.h"
+#include "fenster/hauptunit.h"
 #include "bus/busfehler.h"
 #include "doubles/kunstuhr.h"
 #include "datei/dateischicht.h"
 #include "datei/echtedateischicht.h"
 #include "datei/iofehler.h"
 #include "image/puffer.h"
-#include "info/info.h"
+#include "fenster/info.h"
 
 namespace guitest {
 

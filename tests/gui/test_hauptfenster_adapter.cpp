@@ -12,7 +12,7 @@
 #include <QToolTip>
 #include <cerrno>
 
-#include "app/adapterwahl.h"
+#include "geraetewahl/adapterwahl.h"
 #include "core/hw_fakesystem.h"
 #include "doubles/ch341emulator.h"
 

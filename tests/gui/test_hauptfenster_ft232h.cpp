@@ -6,7 +6,7 @@
 #include <QCommandLineParser>
 #include <QSettings>
 
-#include "app/adapterwahl.h"
+#include "geraetewahl/adapterwahl.h"
 #include "core/hw_fakesystem.h"
 #include "doubles/ch341emulator.h"
 #include "doubles/ft232husb.h"
