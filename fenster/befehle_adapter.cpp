@@ -26,10 +26,8 @@ QString tippText(const QString& text)
 void TFrmMain::setzeAdapterwahl(Adapterwahl* wahl)
 {
     adapterwahl_ = wahl;
-    if (!wahl)
-        return;
-    eeprom_ = wahl->eeprom();
-    geraeteFehler_ = wahl->fehler();
+    if (wahl)
+        geraet_ = wahl;
 }
 
 void TFrmMain::AdapterMenuePopup()
@@ -70,8 +68,6 @@ void TFrmMain::AdapterWaehlen(const QString& geraet)
     Sanduhr sanduhr;
     const auto wahl = geraet.isEmpty() ? Adapterwahl::Wahl{false, adapterwahl_->gibFrei()}
                                        : adapterwahl_->waehle(geraet.toStdString());
-    eeprom_ = adapterwahl_->eeprom();
-    geraeteFehler_ = adapterwahl_->fehler();
     bringeBusInRuhe();
     sanduhr.beende();
     if (wahl.geoeffnet)

@@ -64,10 +64,10 @@ void TFrmMain::uebertrageBild(bool schnell)
         varnok::Sicherungsauftrag sicherung{ablage, geraeteText(), {}};
         if (schnell)
             ende = QString::fromStdString(varnok::schnellErgebnisText(
-                varnok::uebertrageSchnellGesichert(*eeprom_, *Puffer_, m, anzeige, varnok::Seitenwahl::Geaenderte,
+                varnok::uebertrageSchnellGesichert(*geraet_->eeprom(), *Puffer_, m, anzeige, varnok::Seitenwahl::Geaenderte,
                                                    sicherung)));
         else
-            varnok::uebertrageGesichert(*eeprom_, *Puffer_, m, anzeige, sicherung);
+            varnok::uebertrageGesichert(*geraet_->eeprom(), *Puffer_, m, anzeige, sicherung);
     } catch (const std::exception& e) {
         fehler = busfehlerText(e);
     }
@@ -112,7 +112,7 @@ void TFrmMain::LeseDateiausEEPROMClick()
     QString fehler;
     Fortschrittsanzeige anzeige(*this);
     try {
-        varnok::liesZurueck(*eeprom_, *Puffer_, anzeige);
+        varnok::liesZurueck(*geraet_->eeprom(), *Puffer_, anzeige);
     } catch (const std::exception& e) {
         fehler = QString::fromUtf8(e.what());
     }

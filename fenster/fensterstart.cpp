@@ -41,7 +41,7 @@ bool Fensterstart::starte(const QStringList& argumente, const Geraetewahl::UhrFa
 
     adapter = std::make_unique<Adapterwahl>(einstellungen, zugang, uhr);
     adapter->starte(wahl, parser);
-    fenster = std::make_unique<TFrmMain>(adapter->eeprom(), adapter->fehler(), dateien);
+    fenster = std::make_unique<TFrmMain>(*adapter, dateien);
     fenster->setzeAdapterwahl(adapter.get());
     fenster->show();
     // No adapter by the user's own choice: the status line says so, no box.

@@ -94,11 +94,9 @@ void richteDateidialogEin(QFileDialog& dialog)
 const QString TFrmMain::SchliessenTitel = QStringLiteral("Endet danach (Esc: doch nicht)");
 const QString TFrmMain::KeinAdapterHinweis = QStringLiteral("Kein Adapter geöffnet – Menü „Adapter“");
 
-TFrmMain::TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, varnok::Dateischicht& dateien,
-                   QWidget* parent)
+TFrmMain::TFrmMain(OffenesGeraet& geraet, varnok::Dateischicht& dateien, QWidget* parent)
     : QMainWindow(parent),
-      eeprom_(eeprom),
-      geraeteFehler_(std::move(geraeteFehler)),
+      geraet_(&geraet),
       dateien_(dateien),
       Puffer_(std::make_unique<varnok::Puffer>())
 {
@@ -273,16 +271,17 @@ void TFrmMain::FormActivate()
 
 void TFrmMain::bringeBusInRuhe()
 {
-    if (!eeprom_)
+    varnok::Eeprom* eeprom = geraet_->eeprom();
+    if (!eeprom)
         return;
     try {
-        eeprom_->Busruhe();
+        eeprom->Busruhe();
     } catch (const std::exception& e) {
-        // The port failed under us: go on as with a device that never opened.
-        eeprom_ = nullptr;
-        geraeteFehler_ = QString::fromUtf8(e.what());
+        // The port failed under us: its owner closes it, and the window goes
+        // on as with a device that never opened.
+        geraet_->verliere(QString::fromUtf8(e.what()));
         zeigeAdapterlage();
-        QTimer::singleShot(0, this, [this] { zeigeFehler(geraeteFehler_); });
+        QTimer::singleShot(0, this, [this, grund = geraet_->fehler()] { zeigeFehler(grund); });
     }
 }
 
@@ -366,7 +365,7 @@ void TFrmMain::zeigeDateinamen(const QString& name)
 
 void TFrmMain::zeigeAdapterlage()
 {
-    if (!eeprom_)
+    if (!geraet_->eeprom())
         setzeStatus(KeinAdapterHinweis);
 }
 
@@ -407,9 +406,9 @@ void TFrmMain::zeigeAufgeschobeneMeldungen()
 
 bool TFrmMain::geraetBereit()
 {
-    if (eeprom_)
+    if (geraet_->eeprom())
         return true;
-    zeigeFehler(geraeteFehler_);
+    zeigeFehler(geraet_->fehler());
     zeigeAdapterlage();
     return false;
 }

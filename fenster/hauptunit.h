@@ -12,6 +12,7 @@
 #include "image/puffer.h"
 
 class Adapterwahl;
+class OffenesGeraet;
 class QAction;
 class QFileDialog;
 class QListWidget;
@@ -35,15 +36,14 @@ class TFrmMain : public QMainWindow
     Q_OBJECT
 
 public:
-    // `eeprom` may be null when the device could not be opened; bus commands
-    // then report `geraeteFehler`.
-    TFrmMain(varnok::Eeprom* eeprom, QString geraeteFehler, varnok::Dateischicht& dateien,
-             QWidget* parent = nullptr);
+    // The bus commands work on what `geraet` has open, or report why nothing is.
+    TFrmMain(OffenesGeraet& geraet, varnok::Dateischicht& dateien, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
     // The About box is created after the main window, as the program entry does it.
     void setzeAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
-    // Where the Adapter menu finds and opens devices; the window takes its device from it.
+    // Where the Adapter menu finds and opens devices; from then on the window
+    // works on the device it has open.
     void setzeAdapterwahl(Adapterwahl* wahl);
     // The clock the backups are stamped with (the system's by default).
     void setzeSicherungsuhr(std::function<QDateTime()> jetzt) { sicherungsuhr_ = std::move(jetzt); }
@@ -144,8 +144,7 @@ private:
     void zeigeGeraeteinhalt(const varnok::Puffer& geraet);
     void speichereAlsListe(const varnok::Sicherungskopie& kopie, QWidget& ueber);
 
-    varnok::Eeprom* eeprom_;
-    QString geraeteFehler_;
+    OffenesGeraet* geraet_;
     TAboutBox* aboutBox_ = nullptr;
     Adapterwahl* adapterwahl_ = nullptr;
     varnok::Dateischicht& dateien_;

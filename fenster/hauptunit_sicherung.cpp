@@ -12,6 +12,7 @@
 #include "image/speichern.h"
 
 #include "fenster/befehlslauf.h"
+#include "geraetewahl/offenesgeraet.h"
 #include "eeprom/dauer.h"
 #include "eeprom/schnell.h"
 #include "eeprom/statustexte.h"
@@ -65,7 +66,7 @@ void TFrmMain::FruehererInhaltClick()
         zeigeFehler(QStringLiteral("Noch keine Sicherungen in %1.").arg(QDir::toNativeSeparators(ablage.ordner())));
         return;
     }
-    TRueckschreibDialog dialog(ablage, std::move(angaben), geraeteText(), eeprom_ != nullptr, this);
+    TRueckschreibDialog dialog(ablage, std::move(angaben), geraeteText(), geraet_->eeprom() != nullptr, this);
     dialog.speichereAlsListe = [&](const varnok::Sicherungskopie& kopie) { speichereAlsListe(kopie, dialog); };
     if (fuehreModalAus(dialog, *this) != QDialog::Accepted || dialog.gewaehlt().isEmpty() || !geraetBereit())
         return;
@@ -81,7 +82,7 @@ void TFrmMain::FruehererInhaltClick()
         Befehl::Zurueckschreiben, varnok::gewichteSchnell(varnok::EepromGroesse - 1),
         QStringLiteral("EEPROM nicht beschrieben!"), [&](Fortschrittsanzeige& anzeige) {
             varnok::Sicherungsauftrag auftrag{ablage, geraeteText(), {}};
-            const auto ergebnis = varnok::stelleWiederHer(*eeprom_, kopie, anzeige, auftrag);
+            const auto ergebnis = varnok::stelleWiederHer(*geraet_->eeprom(), kopie, anzeige, auftrag);
             if (ergebnis.geschrieben == 0)
                 return QString::fromUtf8(varnok::SchonAufDemStandDerSicherung);
             return QString::fromStdString(varnok::zurueckgeschriebenText(kopie.zeit));
@@ -131,7 +132,7 @@ void TFrmMain::MitEepromVergleichenClick()
     const bool gelesen = fuehreBusbefehlAus(
         Befehl::Vergleichen, {1}, QStringLiteral("EEPROM nicht ausgelesen!"), [&](Fortschrittsanzeige& anzeige) {
             auto geraet = std::make_unique<varnok::Puffer>();
-            varnok::liesZurueck(*eeprom_, *geraet, anzeige, Puffer_.get());
+            varnok::liesZurueck(*geraet_->eeprom(), *geraet, anzeige, Puffer_.get());
             // Not 1,260 lines of ÿ: the status line says what it is.
             if (varnok::istLeer(*geraet))
                 return QString::fromUtf8(varnok::EepromLeer);

@@ -263,6 +263,13 @@ QString Adapterwahl::gibFrei()
     return spurFehler;
 }
 
+void Adapterwahl::verliere(const QString& grund)
+{
+    const QString spurFehler = schliesseSpur();
+    geraet_.reset();
+    fehler_ = absaetze(grund, spurFehler);
+}
+
 QString Adapterwahl::spurDatei() const
 {
     return geraet_ ? geraet_->wunsch().spurDatei : QString();

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "geraetewahl/geraetewahl.h"
+#include "geraetewahl/offenesgeraet.h"
 
 // The device the window uses: taken from the start, changed in the Adapter
 // menu, remembered for the next start. Owns the opened device.
-class Adapterwahl
+class Adapterwahl final : public OffenesGeraet
 {
 public:
     // `einstellungen` is where the choice is kept; tests give a file of their own.
@@ -60,7 +61,7 @@ public:
     // for the next start. Says why the trace could not be written, or "".
     QString gibFrei();
 
-    varnok::Eeprom* eeprom() { return geraet_ ? &geraet_->eeprom() : nullptr; }
+    varnok::Eeprom* eeprom() override { return geraet_ ? &geraet_->eeprom() : nullptr; }
     // What is open, or what was tried when nothing is.
     const std::string& geraet() const { return text_; }
     // The file the bus trace will replace, or "" while none is recorded.
@@ -71,7 +72,10 @@ public:
     // be written, or "".
     QString schliesseSpur();
     // Why nothing is open.
-    const QString& fehler() const { return fehler_; }
+    QString fehler() const override { return fehler_; }
+    // Closes the device that failed, its trace put in place; it stays the
+    // one tried, so the menu offers it again.
+    void verliere(const QString& grund) override;
     // Nothing is open because the user chose no adapter, now or at an
     // earlier run (a start without --device then opens none).
     bool keinerGewaehlt() const { return keinerGewaehlt_; }

@@ -29,6 +29,7 @@
 #include "fenster/fensterstart.h"
 #include "fenster/hauptunit.h"
 #include "bus/busfehler.h"
+#include "doubles/geliehenesgeraet.h"
 #include "doubles/kunstuhr.h"
 #include "datei/dateischicht.h"
 #include "datei/echtedateischicht.h"
@@ -254,7 +255,8 @@ public:
         varnok::Eeprom* eeprom = geraet ? &geraet->eeprom() : nullptr;
         if (bus == Bus::Streikt)
             eeprom = &streikendesEeprom;
-        richteEin(std::make_unique<TFrmMain>(eeprom, geraeteFehler, dateien));
+        geliehen = std::make_unique<varnok::test::GeliehenesGeraet>(eeprom, geraeteFehler);
+        richteEin(std::make_unique<TFrmMain>(*geliehen, dateien));
     }
 
     // The window as the program entry starts it from a command line that can
@@ -367,6 +369,7 @@ public:
     std::unique_ptr<varnok::Geraet> geraet;
     std::unique_ptr<QSettings> einstellungen;
     std::unique_ptr<Adapterwahl> adapterwahl;  // the device, when started from a command line
+    std::unique_ptr<varnok::test::GeliehenesGeraet> geliehen;  // else the device above, lent
     StreikenderMaster streikend;
     varnok::Eeprom streikendesEeprom{streikend};
     std::unique_ptr<TAboutBox> about;
