@@ -135,13 +135,18 @@ private:
     void zeigeListe(const std::vector<std::string>& zeilen);
     // A bus command's frame: the guards, the bar, the hourglass; `arbeit`
     // returns the status text at its end or throws, and then the status line
-    // says `fehlStatus` and a box the reason. False when it failed.
+    // says `fehlStatus` and a box the reason. `nochmal` is greyed meanwhile
+    // and enabled again after a failure, so that retrying is one click.
+    // False when it failed.
     bool fuehreBusbefehlAus(Befehl befehl, std::vector<int> gewichte, const QString& fehlStatus,
-                            const std::function<QString(Fortschrittsanzeige&)>& arbeit);
+                            const std::function<QString(Fortschrittsanzeige&)>& arbeit,
+                            QPushButton* nochmal = nullptr);
     // The --device text of the device in use, for the backups.
     std::string geraeteText() const;
     // A device's bytes in the list, as a read-back shows them.
     void zeigeGeraeteinhalt(const varnok::Puffer& geraet);
+    // The image read back in the list, to be saved as one.
+    void zeigeGelesenesBild();
     void speichereAlsListe(const varnok::Sicherungskopie& kopie, QWidget& ueber);
 
     OffenesGeraet* geraet_;

@@ -25,13 +25,14 @@
 #include "fenster/vergleichsdialog.h"
 
 bool TFrmMain::fuehreBusbefehlAus(Befehl befehl, std::vector<int> gewichte, const QString& fehlStatus,
-                                  const std::function<QString(Fortschrittsanzeige&)>& arbeit)
+                                  const std::function<QString(Fortschrittsanzeige&)>& arbeit, QPushButton* nochmal)
 {
     Lauf lauf(*this, befehl);
-    MN_Datei->setEnabled(false);
     PBar->setValue(0);
     PBar->show();
     BT_OK->setEnabled(false);
+    if (nochmal)
+        nochmal->setEnabled(false);
     verarbeiteNachrichten();
     Sanduhr sanduhr;
 
@@ -48,10 +49,12 @@ bool TFrmMain::fuehreBusbefehlAus(Befehl befehl, std::vector<int> gewichte, cons
     setzeStatus(fehler.isEmpty() ? ende : fehlStatus);
     sanduhr.beende();
     BT_OK->setEnabled(true);
-    MN_Datei->setEnabled(true);
-    if (!fehler.isEmpty())
-        zeigeFehler(fehler);
-    return fehler.isEmpty();
+    if (fehler.isEmpty())
+        return true;
+    if (nochmal)
+        nochmal->setEnabled(true);
+    zeigeFehler(fehler);
+    return false;
 }
 
 void TFrmMain::FruehererInhaltClick()
@@ -93,8 +96,13 @@ void TFrmMain::FruehererInhaltClick()
 
 void TFrmMain::zeigeGeraeteinhalt(const varnok::Puffer& geraet)
 {
-    // As a read-back shows it: the device's list, to be saved as one.
     *Puffer_ = geraet;
+    zeigeGelesenesBild();
+}
+
+void TFrmMain::zeigeGelesenesBild()
+{
+    // As a read-back shows it: the device's list, to be saved as one.
     zeigeListe(varnok::dekodiere(*Puffer_));
     listenKodierung_ = varnok::Kodierung::Ansi;
     Dateispeichernals->setEnabled(true);
