@@ -275,7 +275,7 @@ void TFrmMain::bringeBusInRuhe()
     if (!eeprom)
         return;
     try {
-        eeprom->Busruhe();
+        eeprom->BusRuhe();
     } catch (const std::exception& e) {
         // The port failed under us: its owner closes it, and the window goes
         // on as with a device that never opened.

@@ -226,7 +226,7 @@ public:
         "Parallelport /dev/parport0: Schreiben des Datenregisters (PPWDATA) fehlgeschlagen: Kein passendes Gerät.";
     varnok::Antwort uebertrage(varnok::Nachricht*, std::size_t, varnok::LeseMelder*) override { streik(); }
     void pruefeBus() override { streik(); }
-    void ruhe() override { streik(); }
+    void BusRuhe() override { streik(); }
     void WarteSchreibzyklus() override { streik(); }
     std::size_t laengsteLesung() const override { return 0x10000; }
     bool kannLeereNachricht() const override { return true; }
