@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "kommandozeile/kommandozeile.h"
-#include "core/hw_fakesystem.h"
+#include "doubles/hw_fakesystem.h"
 #include "doubles/ch341emulator.h"
 #include "doubles/kunstuhr.h"
 #include "datei/echtedateischicht.h"

@@ -5,8 +5,8 @@
 #include "datei/iofehler.h"
 #include "image/laden.h"
 #include "image/speichern.h"
-#include "fifo_umgebung.h"
-#include "image_testdateischicht.h"
+#include "doubles/fifo_umgebung.h"
+#include "doubles/testdateischicht.h"
 
 #include <QDir>
 #include <QTemporaryDir>

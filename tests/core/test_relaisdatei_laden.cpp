@@ -4,7 +4,7 @@
 
 #include "image/eintrag.h"
 #include "datei/iofehler.h"
-#include "image_testdateischicht.h"
+#include "doubles/testdateischicht.h"
 
 #include <string>
 #include <vector>

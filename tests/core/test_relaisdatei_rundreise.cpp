@@ -6,7 +6,7 @@
 #include "image/eintrag.h"
 #include "image/laden.h"
 #include "image/speichern.h"
-#include "image_testdateischicht.h"
+#include "doubles/testdateischicht.h"
 
 #include <random>
 #include <string>

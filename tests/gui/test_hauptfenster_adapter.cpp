@@ -13,7 +13,7 @@
 #include <cerrno>
 
 #include "geraetewahl/adapterwahl.h"
-#include "core/hw_fakesystem.h"
+#include "doubles/hw_fakesystem.h"
 #include "doubles/ch341emulator.h"
 
 using namespace guitest;

@@ -7,7 +7,7 @@
 #include <QSettings>
 
 #include "geraetewahl/adapterwahl.h"
-#include "core/hw_fakesystem.h"
+#include "doubles/hw_fakesystem.h"
 #include "doubles/ch341emulator.h"
 #include "doubles/ft232husb.h"
 #include "doubles/usbdevfsbus.h"
