@@ -32,7 +32,7 @@ std::string ioFehlerText(int code)
 }
 
 IoFehler::IoFehler(int code, int systemFehler, Fehlerort ort, const std::string& grund)
-    : FehlerDerArt(grund.empty() ? ioFehlerText(code) : grund, std::move(ort)), code_(code), systemFehler_(systemFehler)
+    : Fehler(grund.empty() ? ioFehlerText(code) : grund, std::move(ort)), code_(code), systemFehler_(systemFehler)
 {
 }
 

@@ -23,7 +23,7 @@ std::string ioFehlerText(int code);
 // A file operation that failed. Raised by the file layer; what() is
 // ioFehlerText(code()) unless a `grund` says more; ort() names the file
 // where the layer knows it.
-class IoFehler : public FehlerDerArt<Fehlerart::Datei> {
+class IoFehler : public Fehler {
 public:
     // `systemFehler`: the errno behind it, 0 when none is known.
     explicit IoFehler(int code, int systemFehler = 0, Fehlerort ort = {}, const std::string& grund = {});

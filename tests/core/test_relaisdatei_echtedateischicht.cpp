@@ -114,7 +114,6 @@ TEST_F(EchteDateien, EinEaFehlerNenntDieDatei)
         try {
             f();
         } catch (const IoFehler& e) {
-            EXPECT_EQ(e.art(), Fehlerart::Datei);
             return e.ort().datei;
         }
         return std::string("nichts geworfen");
