@@ -10,7 +10,7 @@
 namespace {
 
 const QString Schluessel = QStringLiteral("Adapter/Geraet");
-// Named after the one kind that has it so far: settings of earlier versions keep their meaning.
+// Named after the first kind that had it (the kernel I2C adapter): settings of earlier versions keep their meaning.
 const QString KennungSchluessel = QStringLiteral("Adapter/I2cName");
 
 const QString ImMenue = QStringLiteral("im Menü „Adapter“ einen anderen wählen");
