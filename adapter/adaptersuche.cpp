@@ -1,4 +1,6 @@
 #include "adaptersuche.h"
+#include "fehler/fehlertabelle.h"
+#include "fehler/systemfehler.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,10 +30,10 @@ void pruefeZugriff(Systemaufrufe& system, const std::string& knoten, const Kerne
     if (r == 0)
         return;
     fund.nutzbar = false;
-    fund.abhilfe = knoten + ": " + fehlertext(r);
+    fund.abhilfe = knoten + ": " + systemfehlerText(r);
+    // Only missing rights have a fix here: a node that is not there is no adapter found.
     if (r == -EACCES || r == -EPERM)
-        fund.abhilfe += std::string(". Abhilfe: den Benutzer in die Gruppe ") + treiber.gruppe +
-                        " aufnehmen (sudo usermod -aG " + treiber.gruppe + " $USER, danach neu anmelden)";
+        fund.abhilfe += ". Abhilfe: " + abhilfeText(r, true, treiber.modul, treiber.gruppe);
 }
 
 bool Suchergebnis::hatHardware() const

@@ -1,4 +1,5 @@
 #include "geraetefehler.h"
+#include "fehler/systemfehler.h"
 
 #include "fehler/fehlertabelle.h"
 #include "systemaufrufe.h"
@@ -10,7 +11,7 @@ void wirfGeraeteFehler(const std::string& geraet, Schritt schritt, int fehler, c
     const bool oeffnen = schritt == Schritt::Oeffnen;
     const std::string abhilfe = abhilfeText(fehler, !oeffnen, treiber.modul, treiber.gruppe);
     throw GeraeteFehler("Gerät " + geraet + (oeffnen ? " lässt sich nicht öffnen: " : " lässt sich nicht belegen: ") +
-                            fehlertext(fehler) + ". Abhilfe: " + (abhilfe.empty() ? "" : abhilfe + " oder ") +
+                            systemfehlerText(fehler) + ". Abhilfe: " + (abhilfe.empty() ? "" : abhilfe + " oder ") +
                             AnderesGeraetNennen + ".",
                         Fehlerort::amGeraet(geraet));
 }

@@ -8,9 +8,9 @@ namespace varnok {
 
 // A device named on the command line that can't be used; what() says which
 // and why (UTF-8, German).
-class GeraeteFehler : public FehlerDerArt<Fehlerart::Geraet> {
+class GeraeteFehler : public Fehler {
 public:
-    using FehlerDerArt::FehlerDerArt;
+    using Fehler::Fehler;
 };
 
 // The kernel driver behind a device node, and the group that may use it.

@@ -1,4 +1,5 @@
 #include "i2cdevmaster.h"
+#include "fehler/systemfehler.h"
 
 #include <linux/i2c.h>
 
@@ -109,7 +110,7 @@ I2cDevMaster::~I2cDevMaster()
 {
     const int r = system_.schliesse(fd_);
     if (r < 0)
-        std::fprintf(stderr, "i2c:%s: Schließen fehlgeschlagen: %s\n", pfad_.c_str(), fehlertext(r).c_str());
+        std::fprintf(stderr, "i2c:%s: Schließen fehlgeschlagen: %s\n", pfad_.c_str(), systemfehlerText(r).c_str());
 }
 
 void I2cDevMaster::pruefeBus()
@@ -118,7 +119,7 @@ void I2cDevMaster::pruefeBus()
     const int r = system_.i2cFunktionen(fd_, funktionen);
     if (r < 0)
         throw BusFehler("I2C-Adapter " + bezeichnung_ + ": Abfrage der Fähigkeiten (I2C_FUNCS) fehlgeschlagen: " +
-                        fehlertext(r) + ".",
+                        systemfehlerText(r) + ".",
                         Fehlerort::amGeraet("i2c:" + pfad_));
     // An SMBus-only adapter can't do the two-byte addressed sequential read.
     if ((funktionen & I2C_FUNC_I2C) == 0)
@@ -140,7 +141,7 @@ Antwort I2cDevMaster::uebertrage(Nachricht* nachrichten, std::size_t anzahl, Les
     if (istZuLang(r) && anzahl == 1 && !nachrichten[0].lesen && nachrichten[0].laenge > 3)
         return Antwort::ZuLang;
     if (r < 0)
-        throw BusFehler("I2C-Adapter " + bezeichnung_ + ": Übertragung fehlgeschlagen: " + fehlertext(r) + ".",
+        throw BusFehler("I2C-Adapter " + bezeichnung_ + ": Übertragung fehlgeschlagen: " + systemfehlerText(r) + ".",
                         Fehlerort::amGeraet("i2c:" + pfad_));
     // Reported byte by byte as on the bit-banged bus, so the window and the
     // command line look the same on either adapter.

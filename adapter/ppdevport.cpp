@@ -1,4 +1,5 @@
 #include "ppdevport.h"
+#include "fehler/systemfehler.h"
 
 #include <cstdio>
 
@@ -44,12 +45,12 @@ PpdevPort::~PpdevPort()
     // Nothing left to do about it at the end of the run, but say so.
     if (frei < 0 || zu < 0)
         std::fprintf(stderr, "parport:%s: Freigeben fehlgeschlagen: %s\n", pfad_.c_str(),
-                     fehlertext(frei < 0 ? frei : zu).c_str());
+                     systemfehlerText(frei < 0 ? frei : zu).c_str());
 }
 
 void PpdevPort::fehler(const char* was, int ergebnis) const
 {
-    throw BusFehler("Parallelport " + pfad_ + ": " + was + " fehlgeschlagen: " + fehlertext(ergebnis) + ".",
+    throw BusFehler("Parallelport " + pfad_ + ": " + was + " fehlgeschlagen: " + systemfehlerText(ergebnis) + ".",
                     Fehlerort::amGeraet("parport:" + pfad_));
 }
 

@@ -1,4 +1,5 @@
 #include "rohport.h"
+#include "fehler/systemfehler.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,7 +22,7 @@ RohPort::RohPort(Systemaufrufe& system, std::uint16_t basis) : system_(system), 
     const int r = system_.ioperm(basis_, 2, true);
     if (r == 0)
         return;
-    std::string text = "Gerät " + geraetName(basis_) + ": direkter Portzugriff nicht möglich (" + fehlertext(r) + "). ";
+    std::string text = "Gerät " + geraetName(basis_) + ": direkter Portzugriff nicht möglich (" + systemfehlerText(r) + "). ";
     if (r == -ENOSYS)
         text += "Diesen Zugriff bietet nur ein x86-PC mit einem Kernel, der ihn zulässt. "
                 "Abhilfe: --device parport:/dev/parport0 verwenden.";
@@ -38,7 +39,7 @@ RohPort::~RohPort()
     const int r = system_.ioperm(basis_, 2, false);
     if (r < 0)
         std::fprintf(stderr, "%s: Freigeben fehlgeschlagen: %s\n", geraetName(basis_).c_str(),
-                     fehlertext(r).c_str());
+                     systemfehlerText(r).c_str());
 }
 
 void RohPort::schreibe(std::uint16_t adresse, std::uint8_t wert)

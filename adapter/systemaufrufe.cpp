@@ -10,7 +10,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "fehler/systemfehler.h"
 
 #include <cerrno>
 #include <vector>
@@ -145,11 +144,6 @@ Systemaufrufe& Systemaufrufe::echt()
 {
     static EchteSystemaufrufe system;
     return system;
-}
-
-std::string fehlertext(int fehler)
-{
-    return systemfehlerText(fehler);
 }
 
 }  // namespace varnok

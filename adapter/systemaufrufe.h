@@ -62,8 +62,4 @@ public:
     static Systemaufrufe& echt();
 };
 
-// Why a call failed, in German, for messages to the user ("Zugriff verweigert").
-// Takes errno or -errno.
-std::string fehlertext(int fehler);
-
 }  // namespace varnok

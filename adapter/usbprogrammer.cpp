@@ -1,4 +1,5 @@
 #include "usbprogrammer.h"
+#include "fehler/systemfehler.h"
 
 #include <cstdlib>
 
@@ -102,7 +103,7 @@ void findeUsbProgrammer(const UsbProgrammerArt& art, std::vector<UsbGeraet> (*bo
         const int r = suche.zugang.dienst<Systemaufrufe>().zugriff(knoten);
         if (r != 0) {
             fund.nutzbar = false;
-            fund.abhilfe = knoten + ": " + fehlertext(r) + ". Abhilfe: " + usbZugriffAbhilfe(art);
+            fund.abhilfe = knoten + ": " + systemfehlerText(r) + ". Abhilfe: " + usbZugriffAbhilfe(art);
         }
         ergebnis.funde.push_back(fund);
     }

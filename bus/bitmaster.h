@@ -13,7 +13,7 @@ public:
 
     Antwort uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder = nullptr) override;
     void pruefeBus() override;
-    void ruhe() override { bus_.BusRuhe(); }
+    void BusRuhe() override { bus_.BusRuhe(); }
     void WarteSchreibzyklus() override { bus_.WarteSchreibzyklus(); }
     std::size_t laengsteLesung() const override { return 0x10000; }
     bool kannLeereNachricht() const override { return true; }

@@ -7,9 +7,9 @@
 namespace varnok {
 
 // A bus command that failed; what() is the message for the user (UTF-8).
-class BusFehler : public FehlerDerArt<Fehlerart::Bus> {
+class BusFehler : public Fehler {
 public:
-    using FehlerDerArt::FehlerDerArt;
+    using Fehler::Fehler;
 };
 
 inline const char* const KeineAntwort = "EEPROM antwortet nicht!";

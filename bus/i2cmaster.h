@@ -43,7 +43,7 @@ public:
     // Before a bus command: is the adapter there and the bus free? Throws BusFehler.
     virtual void pruefeBus() = 0;
     // Leaves the bus idle at start-up, where there are lines to idle.
-    virtual void ruhe() {}
+    virtual void BusRuhe() {}
     // The fixed wait after a byte write: more than 3 ms on the tick counter.
     virtual void WarteSchreibzyklus() = 0;
 

@@ -25,7 +25,7 @@ public:
     // Before a bus command: is the bus there and free?
     void pruefeAdapter() { master_.pruefeBus(); }
     // Leaves the bus idle at start-up.
-    void Busruhe() { master_.ruhe(); }
+    void BusRuhe() { master_.BusRuhe(); }
     // Makes what was written durable where the adapter keeps state (simulator).
     void sichere() { master_.sichere(); }
 

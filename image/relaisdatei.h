@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/dateischicht.h"
+#include "datei/dateischicht.h"
 #include "image/kodierung.h"
 
 #include <string>

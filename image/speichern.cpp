@@ -1,7 +1,7 @@
 #include "image/speichern.h"
 
 #include "image/ansi.h"
-#include "image/dateifehler.h"
+#include "datei/dateifehler.h"
 #include "image/eintrag.h"
 
 namespace varnok {

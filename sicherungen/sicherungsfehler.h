@@ -6,9 +6,9 @@ namespace varnok {
 
 // A backup that can't be written, listed or read; what() says which and why
 // (UTF-8, German). Before a write it stops the command with the device untouched.
-class SicherungsFehler : public FehlerDerArt<Fehlerart::Sicherung> {
+class SicherungsFehler : public Fehler {
 public:
-    using FehlerDerArt::FehlerDerArt;
+    using Fehler::Fehler;
 };
 
 }  // namespace varnok

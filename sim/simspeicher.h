@@ -12,9 +12,9 @@ namespace varnok {
 
 // The simulator could not use its memory file; what() names the file and the
 // reason (UTF-8, German).
-class SimFehler : public FehlerDerArt<Fehlerart::Sim> {
+class SimFehler : public Fehler {
 public:
-    using FehlerDerArt::FehlerDerArt;
+    using Fehler::Fehler;
 };
 
 // The simulated device's memory on disk: exactly 32,768 raw bytes, kept

@@ -8,9 +8,9 @@ namespace varnok {
 
 // The lock could not be taken; what() is the reason (UTF-8, German), to
 // follow "Simulator-Datei NAME: ".
-class SperrFehler : public FehlerDerArt<Fehlerart::Sim> {
+class SperrFehler : public Fehler {
 public:
-    using FehlerDerArt::FehlerDerArt;
+    using Fehler::Fehler;
 };
 
 // PATH.lock, held with flock while the simulated device is open: the kernel

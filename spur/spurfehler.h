@@ -5,9 +5,9 @@
 namespace varnok {
 
 // A trace could not be written; what() names the file and the reason.
-class SpurFehler : public FehlerDerArt<Fehlerart::Spur> {
+class SpurFehler : public Fehler {
 public:
-    using FehlerDerArt::FehlerDerArt;
+    using Fehler::Fehler;
 };
 
 }  // namespace varnok

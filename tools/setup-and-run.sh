@@ -16,11 +16,11 @@ das Fenster kann hier nicht erscheinen. Ohne Desktop geht es so:
   - auf einem virtuellen Bildschirm (zu sehen ist nichts, Strg+C beendet):
     ${als_root}apt-get install xvfb && xvfb-run -a tools/setup-and-run.sh
 Ohne Fenster: tools/setup-and-test.sh baut alles und prüft es, danach
-arbeitet build-test/app/varnok-cli auf dem simulierten EEPROM.
+arbeitet build-test/kommandozeile/varnok-cli auf dem simulierten EEPROM.
 TEXT
     exit 1
 fi
 tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVARNOK_TESTS=OFF
 cmake --build build -j"$(nproc)"
-exec build/app/varnok --device "sim:${VARNOK_SIM:-$HOME/varnok-eeprom.bin}" "$@"
+exec build/fenster/varnok --device "sim:${VARNOK_SIM:-$HOME/varnok-eeprom.bin}" "$@"

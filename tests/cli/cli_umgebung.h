@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/kommandozeile.h"
-#include "core/hw_fakesystem.h"
+#include "kommandozeile/kommandozeile.h"
+#include "doubles/hw_fakesystem.h"
 #include "doubles/ch341emulator.h"
 #include "doubles/kunstuhr.h"
-#include "image/echtedateischicht.h"
+#include "datei/echtedateischicht.h"
 
 namespace varnok::test {
 

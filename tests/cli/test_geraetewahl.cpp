@@ -1,7 +1,7 @@
 // Which device a program takes when --device does not name one.
 #include <gtest/gtest.h>
 
-#include "app/geraetewahl.h"
+#include "geraetewahl/geraetewahl.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // varnok-cli from a script: the same results as the window, on the simulated EEPROM.
 #include "cli_umgebung.h"
 
-#include "../core/fifo_umgebung.h"
+#include "doubles/fifo_umgebung.h"
 #include "datei/dateiname.h"
 #include "image/relaisdatei.h"
 

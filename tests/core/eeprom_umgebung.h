@@ -73,7 +73,7 @@ inline void SimEepromTest::oeffne(const QByteArray& vorher)
     stapel = std::make_unique<BitStapel>(*port, uhr);
     bus = &stapel->bus;
     eeprom = &stapel->eeprom;
-    eeprom->Busruhe();
+    eeprom->BusRuhe();
 }
 
 inline void SimEepromTest::neuStart()

@@ -6,7 +6,7 @@
 
 #include "adapter/adaptersuche.h"
 #include "doubles/ch341emulator.h"
-#include "hw_fakesystem.h"
+#include "doubles/hw_fakesystem.h"
 
 namespace varnok::test {
 namespace {

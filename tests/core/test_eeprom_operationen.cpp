@@ -152,7 +152,7 @@ TEST(BitEepromOhneGeraet, EveryOperationReportsThatTheEepromDoesNotAnswer)
     KunstUhr uhr;
     test::BitStapel stapel_bus(port, uhr);
     Eeprom& eeprom = stapel_bus.eeprom;
-    eeprom.Busruhe();
+    eeprom.BusRuhe();
     auto bild = std::make_unique<Puffer>();
     StillerFortschritt still;
     const std::uint8_t seite[4] = {1, 2, 3, 4};

@@ -4,7 +4,7 @@
 
 #include "adapter/geraetefehler.h"
 #include "bus/busfehler.h"
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 #include "sicherungen/sicherungsfehler.h"
 #include "sim/simspeicher.h"
 #include "sim/simsperre.h"
@@ -27,26 +27,24 @@ Fehler gefangen(const std::function<void()>& wirf)
     return Fehler("");
 }
 
-TEST(Fehlerarten, JedeArtIstEinFehlerMitOrtUndArt)
+TEST(Fehlerarten, JedeArtIstEinFehlerMitOrtUndMeldung)
 {
-    struct Fall {
-        std::function<void()> wirf;
-        Fehlerart art;
-    };
+    // Whatever layer refused, the one catch of the programs' fronts gets the
+    // message and what it names.
     const Fehlerort ort = Fehlerort::inDatei("liste.csv", 7);
-    const Fall faelle[] = {
-        {[&] { throw GeraeteFehler("m", ort); }, Fehlerart::Geraet},
-        {[&] { throw BusFehler("m", ort); }, Fehlerart::Bus},
-        {[&] { throw SimFehler("m", ort); }, Fehlerart::Sim},
-        {[&] { throw SperrFehler("m", ort); }, Fehlerart::Sim},
-        {[&] { throw SpurFehler("m", ort); }, Fehlerart::Spur},
-        {[&] { throw SicherungsFehler("m", ort); }, Fehlerart::Sicherung},
-        {[&] { throw ioFehlerAusErrno(ENOENT, IoLesefehler, ort); }, Fehlerart::Datei},
-        {[&] { throw Fehler("m", ort); }, Fehlerart::Allgemein},
+    const std::function<void()> faelle[] = {
+        [&] { throw GeraeteFehler("m", ort); },
+        [&] { throw BusFehler("m", ort); },
+        [&] { throw SimFehler("m", ort); },
+        [&] { throw SperrFehler("m", ort); },
+        [&] { throw SpurFehler("m", ort); },
+        [&] { throw SicherungsFehler("m", ort); },
+        [&] { throw IoFehler(IoLesefehler, ENOENT, ort, "m"); },
+        [&] { throw Fehler("m", ort); },
     };
-    for (const auto& f : faelle) {
-        const Fehler e = gefangen(f.wirf);
-        EXPECT_EQ(e.art(), f.art);
+    for (const auto& wirf : faelle) {
+        const Fehler e = gefangen(wirf);
+        EXPECT_STREQ(e.what(), "m");
         EXPECT_EQ(e.ort().datei, "liste.csv");
         EXPECT_EQ(e.ort().zeile, 7);
     }
@@ -70,7 +68,6 @@ TEST(Fehlerarten, EinFangNachArtLaesstDieAnderenDurch)
 TEST(Fehlerarten, GeraeteFehlerNenntDasGeraet)
 {
     const Fehler e = gefangen([] { wirfGeraeteFehler("/dev/parport0", Schritt::Oeffnen, -EACCES, PpdevTreiber); });
-    EXPECT_EQ(e.art(), Fehlerart::Geraet);
     EXPECT_EQ(e.ort().geraet, "/dev/parport0");
     EXPECT_STREQ(e.what(), "Gerät /dev/parport0 lässt sich nicht öffnen: Zugriff verweigert. Abhilfe: den Benutzer "
                            "in die Gruppe lp aufnehmen (sudo usermod -aG lp $USER, danach neu anmelden) oder mit "

@@ -28,6 +28,7 @@ TEST(Systemfehler, EineWortwahlJeFehlernummer)
         // Not in the table: the symbol, so the user can still look it up.
         {EADV, "Systemfehler EADV (Nr. 68)"},
         {4242, "unbekannter Systemfehler Nr. 4242"},
+        {-4242, "unbekannter Systemfehler Nr. 4242"},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(systemfehlerText(f.nr), f.text) << f.nr;

@@ -4,7 +4,7 @@
 
 #include "adapter/usb.h"
 #include "fehler/systemfehler.h"
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 
 #include <cerrno>
 #include <set>

@@ -22,7 +22,7 @@
 #include "eeprom/eeprom.h"
 #include "eeprom/schnell.h"
 #include "eeprom_umgebung.h"
-#include "hw_fakesystem.h"
+#include "doubles/hw_fakesystem.h"
 
 namespace varnok::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "hw_fakesystem.h"
+#include "doubles/hw_fakesystem.h"
 #include "bus/busfehler.h"
 #include "adapter/i2cdevmaster.h"
 #include "adapter/geraetearten.h"

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "hw_fakesystem.h"
+#include "doubles/hw_fakesystem.h"
 #include "geraet/geraet.h"
 #include "doubles/kunstuhr.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "hw_fakesystem.h"
+#include "doubles/hw_fakesystem.h"
 #include "eeprom/eeprom.h"
 #include "bus/busfehler.h"
 #include "adapter/geraetefehler.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "hw_fakesystem.h"
+#include "doubles/hw_fakesystem.h"
 #include "adapter/geraetefehler.h"
 #include "adapter/rohport.h"
 

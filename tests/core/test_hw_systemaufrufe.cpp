@@ -25,13 +25,5 @@ TEST(EchteSystemaufrufe, FailuresComeBackAsNegativeErrno)
     EXPECT_EQ(system.schliesse(fd), -EBADF);
 }
 
-TEST(Fehlertext, SameTextForErrnoAndItsNegativeAndWordsForTheRest)
-{
-    EXPECT_EQ(fehlertext(EACCES), "Zugriff verweigert");
-    EXPECT_EQ(fehlertext(-EACCES), "Zugriff verweigert");
-    EXPECT_EQ(fehlertext(-EBUSY), "Gerät oder Ressource belegt");
-    EXPECT_EQ(fehlertext(-4242), "unbekannter Systemfehler Nr. 4242");
-}
-
 }  // namespace
 }  // namespace varnok

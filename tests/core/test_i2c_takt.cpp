@@ -97,7 +97,7 @@ struct Taktstapel {
         std::vector<std::uint8_t> gelesen(lesen);
         Nachricht schreiben{0x50, false, bytes, 3};
         Nachricht lies[2] = {{0x50, false, bytes, 2}, {0x50, true, gelesen.data(), lesen}};
-        stapel.master.ruhe();
+        stapel.master.BusRuhe();
         EXPECT_EQ(stapel.master.uebertrage(&schreiben, 1), Antwort::Ok);
         EXPECT_EQ(stapel.master.uebertrage(lies, 2), Antwort::Ok);
         EXPECT_EQ(stapel.master.uebertrage(&schreiben, 1), Antwort::Ok);

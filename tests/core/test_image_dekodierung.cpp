@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "image/eintrag.h"
-#include "image_testdateischicht.h"
+#include "doubles/testdateischicht.h"
 
 #include <string>
 #include <vector>

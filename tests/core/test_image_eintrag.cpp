@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image_testdateischicht.h"
+#include "doubles/testdateischicht.h"
 
 #include <stdexcept>
 #include <string>

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "image/eintrag.h"
-#include "image_testdateischicht.h"
+#include "doubles/testdateischicht.h"
 
 namespace varnok {
 namespace {

@@ -1,4 +1,4 @@
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "image/echtedateischicht.h"
+#include "datei/echtedateischicht.h"
 
 #include <gtest/gtest.h>
 
-#include "image/iofehler.h"
+#include "datei/iofehler.h"
 #include "image/laden.h"
 #include "image/speichern.h"
-#include "fifo_umgebung.h"
-#include "image_testdateischicht.h"
+#include "doubles/fifo_umgebung.h"
+#include "doubles/testdateischicht.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -114,7 +114,6 @@ TEST_F(EchteDateien, EinEaFehlerNenntDieDatei)
         try {
             f();
         } catch (const IoFehler& e) {
-            EXPECT_EQ(e.art(), Fehlerart::Datei);
             return e.ort().datei;
         }
         return std::string("nichts geworfen");

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "image/eintrag.h"
-#include "image/iofehler.h"
-#include "image_testdateischicht.h"
+#include "datei/iofehler.h"
+#include "doubles/testdateischicht.h"
 
 #include <string>
 #include <vector>

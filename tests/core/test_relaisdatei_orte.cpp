@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "datei/dateiname.h"
-#include "image/echtedateischicht.h"
-#include "image/gleichedatei.h"
-#include "image/iofehler.h"
+#include "datei/echtedateischicht.h"
+#include "datei/gleichedatei.h"
+#include "datei/iofehler.h"
 #include "image/speichern.h"
 #include "sim/simspeicher.h"
 

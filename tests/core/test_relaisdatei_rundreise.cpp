@@ -6,7 +6,7 @@
 #include "image/eintrag.h"
 #include "image/laden.h"
 #include "image/speichern.h"
-#include "image_testdateischicht.h"
+#include "doubles/testdateischicht.h"
 
 #include <random>
 #include <string>
@@ -150,54 +150,61 @@ TEST(Rundreise, FaelleDieDerAlteSchreiberVerlor)
 }
 
 // Whatever loads loads back the same, saved in either coding: the list as
-// loaded, and the list a read-back of its image shows.
-void pruefeRundreise(const std::string& datei)
+// loaded, and the list a read-back of its image shows. False when `datei`
+// itself is refused, so that nothing was compared.
+bool pruefeRundreise(const std::string& datei)
 {
     test::TestDateischicht dateien;
     dateien.dateien["f"] = datei;
     Puffer bild = test::geleert();
     ListenSammler liste;
     if (!ladeRelaisliste(dateien, "f", bild, liste).ok())
-        return;
+        return false;
     for (const auto& zeilen : {liste.zeilen, dekodiere(bild)}) {
         for (const Kodierung kodierung : {Kodierung::Ansi, Kodierung::Utf8}) {
             dateien.dateien["f"] = dateiInhalt(zeilen, kodierung);
             Puffer wieder = test::geleert();
             ListenSammler wiederListe;
             const auto ergebnis = ladeRelaisliste(dateien, "f", wieder, wiederListe);
-            ASSERT_TRUE(ergebnis.ok()) << ergebnis.fehlertext() << " " << ergebnis.ort() << "\nfile "
+            EXPECT_TRUE(ergebnis.ok()) << ergebnis.fehlertext() << " " << ergebnis.ort() << "\nfile "
                                        << ::testing::PrintToString(datei) << "\nsaved "
                                        << ::testing::PrintToString(dateien.dateien["f"]);
-            ASSERT_EQ(dekodiere(wieder), dekodiere(bild)) << ::testing::PrintToString(datei);
+            EXPECT_EQ(dekodiere(wieder), dekodiere(bild)) << ::testing::PrintToString(datei);
             if (zeilen == liste.zeilen) {
-                ASSERT_EQ(wieder, bild) << ::testing::PrintToString(datei);
+                EXPECT_EQ(wieder, bild) << ::testing::PrintToString(datei);
             }
         }
     }
+    return true;
 }
 
 TEST(Rundreise, WasLaedtLaedtGespeichertWiederGleich)
 {
-    const std::string faelle[] = {
-        "DB0XY;Gr\xC3\x83\xC2\xBCn\r\n",                    // "GrÃ¼n": its Windows-1252 bytes are UTF-8 "Grün"
-        "db0;\xC3\x83\xC2\xA4\r\nX;\xC3\x85\xE2\x80\x9A\r\n",  // "Ã¤", and "Å‚" whose bytes are UTF-8 "ł"
-        "\xC3\xB0\xC5\xB8\xCB\x9C\xE2\x82\xAC;x\r\n",          // "ðŸ˜€": bytes of an emoji
-        "\xC3\xAF\xC2\xBB\xC2\xBFX;y\r\n",                   // "ï»¿X": bytes of the byte-order mark
-        "A;Gr\xC3\xBCn\r\nB;\xFC\r\n",                       // Windows-1252 with UTF-8 bytes in it
-        "A;\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\r\n",     // the five undefined bytes, as C1
-        "A;\x81\x8D\x8F\x90\x9D\x80\x7F\r\n",               // the same bytes, DEL and the euro raw
-        "A;\xC2\x80\r\n",                                // U+0080: refused, nothing to compare
-        "\xEF\xBB\xBF" "DB0;x\r\n",                         // byte-order mark
-        "\xEF\xBB\xBF\xEF\xBB\xBF" "A;b\r\n",                 // two of them: the second is refused
-        "\xEF\xBB" "A;b\r\n",                              // half a mark: Windows-1252
-        "\xEF\xBB\xBF" "A;\xFC\r\n",                         // a mark, then no UTF-8: refused
-        "A;b\r\n\xEF\xBB\xBF" "C;d\r\n",                     // a mark inside
-        "A;\xE2\x80\r\n",                                // a UTF-8 sequence cut short
-        "\xC3;\xBC\r\n",                                  // one cut by the ';'
+    // Each file with whether it loads: a refused one has no round trip, and
+    // one meant to load must not pass for refused.
+    const struct {
+        std::string datei;
+        bool laedt;
+    } faelle[] = {
+        {"DB0XY;Gr\xC3\x83\xC2\xBCn\r\n", true},                    // "GrÃ¼n": its Windows-1252 bytes are UTF-8 "Grün"
+        {"db0;\xC3\x83\xC2\xA4\r\nX;\xC3\x85\xE2\x80\x9A\r\n", true},  // "Ã¤", and "Å‚" whose bytes are UTF-8 "ł"
+        {"\xC3\xB0\xC5\xB8\xCB\x9C\xE2\x82\xAC;x\r\n", true},          // "ðŸ˜€": bytes of an emoji
+        {"\xC3\xAF\xC2\xBB\xC2\xBFX;y\r\n", true},                   // "ï»¿X": bytes of the byte-order mark
+        {"A;Gr\xC3\xBCn\r\nB;\xFC\r\n", true},                       // Windows-1252 with UTF-8 bytes in it
+        {"A;\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\r\n", true},     // the five undefined bytes, as C1
+        {"A;\x81\x8D\x8F\x90\x9D\x80\x7F\r\n", true},               // the same bytes, DEL and the euro raw
+        {"A;\xC2\x80\r\n", false},                                // U+0080: refused, nothing to compare
+        {"\xEF\xBB\xBF" "DB0;x\r\n", true},                         // byte-order mark
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "A;b\r\n", true},                // two of them: the second is refused
+        {"\xEF\xBB" "A;b\r\n", true},                              // half a mark: Windows-1252
+        {"\xEF\xBB\xBF" "A;\xFC\r\n", false},                        // a mark, then no UTF-8: refused
+        {"A;b\r\n\xEF\xBB\xBF" "C;d\r\n", true},                     // a mark inside
+        {"A;\xE2\x80\r\n", true},                                // a UTF-8 sequence cut short
+        {"\xC3;\xBC\r\n", true},                                  // one cut by the ';'
     };
-    for (const std::string& datei : faelle) {
-        SCOPED_TRACE(::testing::PrintToString(datei));
-        pruefeRundreise(datei);
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(::testing::PrintToString(fall.datei));
+        EXPECT_EQ(pruefeRundreise(fall.datei), fall.laedt);
     }
 }
 
@@ -214,8 +221,9 @@ TEST(Rundreise, ZufallAusBytesDieUtf8SeinKoennten)
         const int laenge = std::uniform_int_distribution<int>(1, 30)(gen);
         for (int i = 0; i < laenge; ++i)
             datei += stuecke[std::uniform_int_distribution<std::size_t>(0, stuecke.size() - 1)(gen)];
+        // Refused files are part of the mix; what loads must round-trip.
         pruefeRundreise(datei);
-        if (::testing::Test::HasFatalFailure())
+        if (::testing::Test::HasFailure())
             return;
     }
 }

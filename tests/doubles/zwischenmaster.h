@@ -17,7 +17,7 @@ public:
         return innen_.uebertrage(n, anzahl, melder);
     }
     void pruefeBus() override { innen_.pruefeBus(); }
-    void ruhe() override { innen_.ruhe(); }
+    void BusRuhe() override { innen_.BusRuhe(); }
     void WarteSchreibzyklus() override { innen_.WarteSchreibzyklus(); }
     std::size_t laengsteLesung() const override { return innen_.laengsteLesung(); }
     bool kannLeereNachricht() const override { return innen_.kannLeereNachricht(); }

@@ -26,15 +26,16 @@
 #include <string>
 
 #include "geraet/geraet.h"
-#include "app/fensterstart.h"
-#include "app/hauptunit.h"
+#include "fenster/fensterstart.h"
+#include "fenster/hauptunit.h"
 #include "bus/busfehler.h"
+#include "doubles/geliehenesgeraet.h"
 #include "doubles/kunstuhr.h"
-#include "image/dateischicht.h"
-#include "image/echtedateischicht.h"
-#include "image/iofehler.h"
+#include "datei/dateischicht.h"
+#include "datei/echtedateischicht.h"
+#include "datei/iofehler.h"
 #include "image/puffer.h"
-#include "info/info.h"
+#include "fenster/info.h"
 
 namespace guitest {
 
@@ -225,7 +226,7 @@ public:
         "Parallelport /dev/parport0: Schreiben des Datenregisters (PPWDATA) fehlgeschlagen: Kein passendes Gerät.";
     varnok::Antwort uebertrage(varnok::Nachricht*, std::size_t, varnok::LeseMelder*) override { streik(); }
     void pruefeBus() override { streik(); }
-    void ruhe() override { streik(); }
+    void BusRuhe() override { streik(); }
     void WarteSchreibzyklus() override { streik(); }
     std::size_t laengsteLesung() const override { return 0x10000; }
     bool kannLeereNachricht() const override { return true; }
@@ -254,7 +255,8 @@ public:
         varnok::Eeprom* eeprom = geraet ? &geraet->eeprom() : nullptr;
         if (bus == Bus::Streikt)
             eeprom = &streikendesEeprom;
-        richteEin(std::make_unique<TFrmMain>(eeprom, geraeteFehler, dateien));
+        geliehen = std::make_unique<varnok::test::GeliehenesGeraet>(eeprom, geraeteFehler);
+        richteEin(std::make_unique<TFrmMain>(*geliehen, dateien));
     }
 
     // The window as the program entry starts it from a command line that can
@@ -367,6 +369,7 @@ public:
     std::unique_ptr<varnok::Geraet> geraet;
     std::unique_ptr<QSettings> einstellungen;
     std::unique_ptr<Adapterwahl> adapterwahl;  // the device, when started from a command line
+    std::unique_ptr<varnok::test::GeliehenesGeraet> geliehen;  // else the device above, lent
     StreikenderMaster streikend;
     varnok::Eeprom streikendesEeprom{streikend};
     std::unique_ptr<TAboutBox> about;

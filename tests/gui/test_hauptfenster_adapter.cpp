@@ -12,8 +12,8 @@
 #include <QToolTip>
 #include <cerrno>
 
-#include "app/adapterwahl.h"
-#include "core/hw_fakesystem.h"
+#include "geraetewahl/adapterwahl.h"
+#include "doubles/hw_fakesystem.h"
 #include "doubles/ch341emulator.h"
 
 using namespace guitest;
@@ -35,6 +35,7 @@ private slots:
     void fehlschlagendeWahlBehaeltDenBenutzten();
     void fehlschlagendeWahlOeffnetDenBenutztenWieErWar();
     void wiedereingestecktDurchWahlDesBenutzten();
+    void ausfallBeimStartSchliesstDenAdapter();
     void startfehlerNenntDasMenue();
     void spurNichtSchreibbar_data();
     void spurNichtSchreibbar();
@@ -442,6 +443,37 @@ void TestHauptfensterAdapter::wiedereingestecktDurchWahlDesBenutzten()
     QVERIFY(belegt());
     f.LeseDateiausEEPROM->trigger();
     QCOMPARE(f.statusText(), AusgelesenLeer);
+}
+
+void TestHauptfensterAdapter::ausfallBeimStartSchliesstDenAdapter()
+{
+    // The port opens, then fails at the window's first access: the adapter
+    // is closed, and the menu says so as the status line does.
+    u = std::make_unique<Umgebung>(Bus::Keiner);
+    starte({QStringLiteral("--device"), QStringLiteral("parport:/dev/parport0")});
+    QVERIFY(wahl->eeprom());
+    system.sonst["PPWDATA"] = -ENODEV;
+    QList<Meldung> gesehen;
+    u->antworter.bestaetige(&gesehen);
+    QVERIFY(u->zeige());
+    QTRY_COMPARE(gesehen.size(), 1);
+    QVERIFY2(gesehen[0].text.contains(QStringLiteral("PPWDATA")), qPrintable(gesehen[0].text));
+    QCOMPARE(wahl->fehler(), gesehen[0].text);
+    QVERIFY(!wahl->eeprom());
+    QCOMPARE(system.offen(), 0);
+    QCOMPARE(u->fenster->statusText(), TFrmMain::KeinAdapterHinweis);
+    const QStringList gezeigt = menue();
+    QCOMPARE(gezeigt.constFirst(), QStringLiteral("Kein Adapter (nur Listen bearbeiten)|x|an"));
+    QVERIFY2(gezeigt.contains(QStringLiteral("parport:/dev/parport0 – Adapter am Parallelport über den Kernel (nicht geöffnet)| |an")),
+             qPrintable(gezeigt.join(QLatin1Char('\n'))));
+    QCOMPARE(eintrag(QStringLiteral("parport:/dev/parport0"))->toolTip().contains(QStringLiteral("PPWDATA")), true);
+
+    // A bus command says why, as the box did.
+    u->antworter.bestaetige(&gesehen);
+    u->fenster->LeseDateiausEEPROM->trigger();
+    QCOMPARE(gesehen.size(), 2);
+    QCOMPARE(gesehen[1].text, gesehen[0].text);
+    QCOMPARE(u->fenster->statusText(), TFrmMain::KeinAdapterHinweis);
 }
 
 void TestHauptfensterAdapter::startfehlerNenntDasMenue()

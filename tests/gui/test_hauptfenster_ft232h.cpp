@@ -6,8 +6,8 @@
 #include <QCommandLineParser>
 #include <QSettings>
 
-#include "app/adapterwahl.h"
-#include "core/hw_fakesystem.h"
+#include "geraetewahl/adapterwahl.h"
+#include "doubles/hw_fakesystem.h"
 #include "doubles/ch341emulator.h"
 #include "doubles/ft232husb.h"
 #include "doubles/usbdevfsbus.h"

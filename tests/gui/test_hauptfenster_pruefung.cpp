@@ -34,13 +34,15 @@ private:
         master = std::make_unique<varnok::test::StoerMaster>(u->geraet->master(), ab,
                                                              varnok::test::StoerMaster::Art::Verschluckt);
         eeprom = std::make_unique<varnok::Eeprom>(*master);
-        u->fenster = std::make_unique<TFrmMain>(eeprom.get(), QString(), u->dateien);
+        geliehen = std::make_unique<varnok::test::GeliehenesGeraet>(eeprom.get());
+        u->fenster = std::make_unique<TFrmMain>(*geliehen, u->dateien);
         u->fenster->setzeAboutBox(u->about.get());
         u->antworter.beobachteStatus([f = u->fenster.get()] { return f->statusText(); });
     }
 
     std::unique_ptr<varnok::test::StoerMaster> master;
     std::unique_ptr<varnok::Eeprom> eeprom;
+    std::unique_ptr<varnok::test::GeliehenesGeraet> geliehen;
     std::unique_ptr<Umgebung> u;
 };
 

@@ -12,8 +12,8 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
-#include "app/rueckschreibdialog.h"
-#include "app/vergleichsdialog.h"
+#include "fenster/rueckschreibdialog.h"
+#include "fenster/vergleichsdialog.h"
 
 using namespace guitest;
 

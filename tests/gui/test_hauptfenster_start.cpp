@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-#include "app/statuszeile.h"
+#include "fenster/statuszeile.h"
 #include "eeprom/schnell.h"
 #include "eeprom/statustexte.h"
 #include "image/laden.h"
