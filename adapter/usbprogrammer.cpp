@@ -1,6 +1,8 @@
 #include "usbprogrammer.h"
+#include "fehler/fehlertabelle.h"
 #include "fehler/systemfehler.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "bus/busfehler.h"
@@ -114,8 +116,8 @@ std::string usbZugriffAbhilfe(const UsbProgrammerArt& art)
     return std::string("die udev-Regel ") + art.regel +
            " installieren (sie liegt bei Varnok; nach /etc/udev/rules.d kopieren, dann sudo udevadm control "
            "--reload) und den Adapter neu einstecken: sie gibt ihn dem angemeldeten Benutzer. Wer nicht an diesem "
-           "Rechner selbst angemeldet ist (ssh), tritt zudem der Gruppe plugdev bei (sudo usermod -aG plugdev "
-           "$USER, danach neu anmelden).";
+           "Rechner selbst angemeldet ist (ssh): zudem " +
+           abhilfeText(EACCES, false, "", "plugdev") + ".";
 }
 
 void usbNichtGeoeffnet(const UsbProgrammerArt& art, const std::string& bezeichnung, const UsbGeraet& geraet,
@@ -136,8 +138,7 @@ void usbTreiberHaelt(const UsbProgrammerArt& art, const std::string& bezeichnung
 void usbNichtBelegt(const std::string& bezeichnung, UsbFehler fehler)
 {
     oeffnenFehler(bezeichnung, "lässt sich nicht belegen", fehler,
-                  fehler == UsbFehler::Belegt ? "das Programm beenden, das den Adapter gerade benutzt."
-                                              : NeuEinstecken);
+                  fehler == UsbFehler::Belegt ? abhilfeText(EBUSY, true, "", "") + "." : NeuEinstecken);
 }
 
 void usbBusFehler(const UsbProgrammerArt& art, const std::string& bezeichnung, UsbFehler fehler, unsigned warteMs)

@@ -177,8 +177,8 @@ TEST_F(CliFt232h, AdapterListsEachChipWithTheFixWhereItCantBeOpened)
               "/dev/bus/usb/003/012: Zugriff verweigert. Abhilfe: die udev-Regel 60-varnok-ft232h.rules installieren "
               "(sie liegt bei Varnok; nach /etc/udev/rules.d kopieren, dann sudo udevadm control --reload) und den "
               "Adapter neu einstecken: sie gibt ihn dem angemeldeten Benutzer. Wer nicht an diesem Rechner selbst "
-              "angemeldet ist (ssh), tritt zudem der Gruppe plugdev bei (sudo usermod -aG plugdev $USER, danach neu "
-              "anmelden).");
+              "angemeldet ist (ssh): zudem den Benutzer in die Gruppe plugdev aufnehmen (sudo usermod -aG plugdev "
+              "$USER, danach neu anmelden).");
     EXPECT_EQ(zeilen[2].rfind("sim:", 0), 0u);
 }
 
