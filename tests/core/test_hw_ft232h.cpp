@@ -3,6 +3,7 @@
 // it makes, and every way opening and USB can fail.
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
 #include <linux/usbdevice_fs.h>
 #include <sys/resource.h>
 
@@ -16,9 +17,8 @@
 #include "adapter/ft232hmaster.h"
 #include "bus/busfehler.h"
 #include "doubles/ch341emulator.h"
-#include "doubles/fremdgeraet.h"
 #include "doubles/ft232husb.h"
-#include "doubles/usbdevfsbus.h"
+#include "doubles/usbdevfsbusse.h"
 #include "eeprom/eeprom.h"
 #include "eeprom/schnell.h"
 #include "eeprom_umgebung.h"
@@ -36,10 +36,12 @@ public:
     explicit Ft232h(std::uint16_t produkt = 0x6014) : board(uhr, 1, 7, produkt) {}
 
     // The board is plugged in at the first need, libusb started after it.
-    UsbdevfsBus::Kernelseite& kernel()
+    UsbdevfsAnschluss& kernel()
     {
-        if (!kernel_)
+        if (!kernel_) {
             kernel_ = &bus.stecke(board);
+            kernel_->treiberName = "ftdi_sio";
+        }
         return *kernel_;
     }
     FtdiZugang& zugang()
@@ -59,23 +61,7 @@ public:
         master = std::make_unique<Ft232hMaster>(zugang(), rest, takt, uhr);
         eeprom = std::make_unique<Eeprom>(*master);
     }
-    // The master's requests: libftdi sends one in pieces of at most 4,096
-    // bytes, and each ends with a send-immediate.
-    Zeilen anfragen() const
-    {
-        Zeilen ganze;
-        std::string teil;
-        for (const auto& a : board.anfragen) {
-            teil += (teil.empty() ? "" : " ") + a;
-            if (a.size() >= 2 && a.compare(a.size() - 2, 2, "87") == 0) {
-                ganze.push_back(teil);
-                teil.clear();
-            }
-        }
-        if (!teil.empty())
-            ganze.push_back(teil);
-        return ganze;
-    }
+    Zeilen anfragen() const { return board.ganzeAnfragen(); }
     void schliesse()
     {
         eeprom.reset();
@@ -112,10 +98,10 @@ public:
     void TearDown() override { EXPECT_EQ(board.fehler, Zeilen{}) << "the chip would not have understood this"; }
 
     KunstUhr uhr;
-    UsbdevfsBus bus;
+    UsbdevfsBusse bus;
     Ft232hUsbBoard board;
     bool eingesteckt = true;
-    UsbdevfsBus::Kernelseite* kernel_ = nullptr;
+    UsbdevfsAnschluss* kernel_ = nullptr;
     std::unique_ptr<FtdiZugang> zugang_;
     std::unique_ptr<Ft232hMaster> master;
     std::unique_ptr<Eeprom> eeprom;
@@ -157,11 +143,11 @@ TEST_F(Ft232h, TheControlRequestsAreTheOnesTheChipKnows)
 
 TEST_F(Ft232h, TheSerialDriverLetsGoForTheRunAndGetsTheChipBack)
 {
-    kernel().treiber = "ftdi_sio";
+    kernel().serienTreiber = true;
     oeffne();
     EXPECT_TRUE(bus.belegt(board));
     schliesse();
-    EXPECT_EQ(kernel().treiber, "ftdi_sio");
+    EXPECT_TRUE(kernel().serienTreiber);
 }
 
 // Every clock carries every operation of the driver; the simulated chip
@@ -513,8 +499,6 @@ struct OeffnenFall {
 
 class Ft232hOeffnen : public Ft232h, public ::testing::WithParamInterface<OeffnenFall> {
 public:
-    Fremdgeraet maus{1, 2, 0x046D, 0xC077};
-    bool geht = true;  // the machine can stage the case
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -523,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(
         OeffnenFall{"KeinChip", "",
                     [](Ft232hOeffnen& t) {
                         t.eingesteckt = false;
-                        t.bus.stecke(t.maus);
+                        t.bus.steckeFremdes(1, 2, 0x046D, 0xC077);  // a mouse
                     },
                     {"kein FT232H, FT2232H oder FT4232H (USB-Kennung 0403:6014, 6010 oder 6011)", "eingesteckt?"}},
         OeffnenFall{"AndereNummer", "1-9", [](Ft232hOeffnen&) {},
@@ -531,16 +515,19 @@ INSTANTIATE_TEST_SUITE_P(
         OeffnenFall{"KeinZugriff", "",
                     [](Ft232hOeffnen& t) {
                         t.kernel();
-                        t.geht = t.bus.verweigereZugriff(t.board);
+                        t.bus.verweigereZugriff(t.board);
                     },
                     {"ft232h:1-7 (/dev/bus/usb/001/007)", "Zugriff verweigert", "60-varnok-ft232h.rules",
                      "udevadm control --reload", "plugdev"}},
         OeffnenFall{"TreiberLaesstNichtLos", "",
                     [](Ft232hOeffnen& t) {
-                        t.kernel().treiber = "ftdi_sio";
+                        t.kernel().serienTreiber = true;
                         t.kernel().treiberLaesstLos = false;
                     },
                     {"serielle Kerneltreiber ftdi_sio", "sudo modprobe -r ftdi_sio"}},
+        // The kernel refuses the claim to a process that gave up its privileges.
+        OeffnenFall{"BelegenVerweigert", "", [](Ft232hOeffnen& t) { t.kernel().belegenVerweigert = true; },
+                    {"ft232h:1-7 lässt sich nicht belegen: "}},
         // libftdi1's own opening fails: its reset of the chip.
         OeffnenFall{"AbgezogenBeimOeffnen", "", [](Ft232hOeffnen& t) { t.board.stoere(Stoerung::Abgezogen); },
                     {"ft232h:1-7 lässt sich nicht belegen: ", "abziehen und wieder einstecken"}},
@@ -555,9 +542,7 @@ TEST_P(Ft232hOeffnen, RefusalNamesTheChipTheReasonAndTheFixAndLeavesItAsItWas)
 {
     const auto& f = GetParam();
     f.richte(*this);
-    if (!geht)
-        GTEST_SKIP() << "this process opens any node (root)";
-    const std::string treiber = eingesteckt ? kernel().treiber : "";
+    const bool treiber = eingesteckt && kernel().serienTreiber;
     const std::string text = oeffnungsFehler(f.rest);
     for (const char* teil : f.imText)
         EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
@@ -565,7 +550,7 @@ TEST_P(Ft232hOeffnen, RefusalNamesTheChipTheReasonAndTheFixAndLeavesItAsItWas)
         return;
     EXPECT_EQ(bus.offen(board), 0);
     EXPECT_FALSE(bus.belegt(board));
-    EXPECT_EQ(kernel().treiber, treiber);
+    EXPECT_EQ(kernel().serienTreiber, treiber);
 }
 
 // libftdi1 makes a libusb context of its own for each chip it opens; where
@@ -579,56 +564,30 @@ TEST_F(Ft232h, NoDescriptorLeftForLibftdiIsARefusal)
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &vorher), 0);
     bool knapp = false;
     // The driver's question is the last thing before libftdi1 starts.
-    bus.vorIoctl = [&](unsigned long anfrage) {
+    bus.vorIoctl([&](unsigned long anfrage) {
         if (anfrage != USBDEVFS_GETDRIVER || knapp)
             return;
         knapp = true;
         rlimit keine = vorher;
         keine.rlim_cur = 3;
         setrlimit(RLIMIT_NOFILE, &keine);
-    };
+    });
     const std::string text = oeffnungsFehler();
     setrlimit(RLIMIT_NOFILE, &vorher);
-    bus.vorIoctl = nullptr;
+    bus.vorIoctl(nullptr);
     EXPECT_NE(text.find("ft232h:1-7 lässt sich nicht belegen"), std::string::npos) << text;
     EXPECT_EQ(bus.offen(board), 0);
     oeffne();
     EXPECT_TRUE(bus.belegt(board)) << "with descriptors again it opens";
 }
 
-// The node the listing read, refused when libftdi opens it again (its -8).
-class BelegenVerweigert final : public FtdiZugang {
-public:
-    explicit BelegenVerweigert(FtdiZugang& echt) : echt_(echt) {}
-    UsbFehler geraete(std::vector<UsbGeraet>& alle) override { return echt_.geraete(alle); }
-    UsbFehler oeffne(const UsbGeraet&, Uhr&, std::unique_ptr<FtdiVerbindung>& verbindung) override
-    {
-        verbindung = std::make_unique<Verbindung>();
-        return UsbFehler::Keiner;
-    }
-
-private:
-    struct Verbindung final : FtdiVerbindung {
-        UsbFehler treiberAktiv(bool& aktiv) override { return aktiv = false, UsbFehler::Keiner; }
-        UsbFehler loeseTreiber() override { return UsbFehler::Keiner; }
-        UsbFehler bindeTreiber() override { return UsbFehler::Keiner; }
-        UsbFehler belege() override { return UsbFehler::KeinZugriff; }
-        UsbFehler gibFrei() override { return UsbFehler::NichtGefunden; }
-        UsbFehler setzeZurueck() override { return UsbFehler::Sonstiger; }
-        UsbFehler leerePuffer() override { return UsbFehler::Sonstiger; }
-        UsbFehler setzeLatenz(unsigned) override { return UsbFehler::Sonstiger; }
-        UsbFehler setzeModus(FtdiModus) override { return UsbFehler::Sonstiger; }
-        UsbFehler schreibe(const std::uint8_t*, std::size_t) override { return UsbFehler::Sonstiger; }
-        UsbFehler lese(std::uint8_t*, std::size_t, std::size_t&, unsigned) override { return UsbFehler::Sonstiger; }
-    };
-    FtdiZugang& echt_;
-};
-
+// The node our listing opened, refused when libftdi1 opens it again.
 TEST_F(Ft232h, PermissionsRefusedAtClaimingGiveTheUdevFix)
 {
-    BelegenVerweigert verweigert(zugang());
+    kernel();
+    bus.verweigereZugriff(board, 1);
     try {
-        Ft232hMaster m(verweigert, "", "", uhr);
+        oeffne();
         FAIL();
     } catch (const GeraeteFehler& e) {
         const std::string text = e.what();
@@ -655,13 +614,10 @@ TEST_F(Ft232h, ASecondProgramOnTheSameChipIsRefusedWhileTheFirstGoesOn)
 TEST_F(Ft232h, ChoosesAmongChipsByBusAndDeviceAndIgnoresOtherUsbDevices)
 {
     Ft232hUsbBoard zweites{uhr, 2, 3, 0x6010};  // an FT2232H
-    // A mouse, and an FT232R, which has no MPSSE.
-    Fremdgeraet maus{1, 2, 0x046D, 0xC077};
-    Fremdgeraet ft232r{2, 1, 0x0403, 0x6001};
     kernel();
     bus.stecke(zweites);
-    bus.stecke(maus);
-    bus.stecke(ft232r);
+    bus.steckeFremdes(1, 2, 0x046D, 0xC077);  // a mouse
+    bus.steckeFremdes(2, 1, 0x0403, 0x6001);  // an FT232R, which has no MPSSE
     oeffne("2-3");
     EXPECT_TRUE(bus.belegt(zweites));
     EXPECT_FALSE(bus.belegt(board));
@@ -698,7 +654,7 @@ TEST(Ft232hSuche, ListsEachChipWithTheFixWhereItCantBeOpened)
     const auto finde = Geraeteangabe::lies("ft232h").art->finde;
     Suchergebnis ergebnis;
     {
-        UsbdevfsBus bus;
+        UsbdevfsBusse bus;
         Ft232hUsbBoard erstes{uhr, 1, 7};
         Ft232hUsbBoard zweites{uhr, 3, 12, 0x6011};
         bus.stecke(erstes);

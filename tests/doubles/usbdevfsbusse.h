@@ -12,8 +12,10 @@
 // once, at its start.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "doubles/kunstuhr.h"
@@ -33,7 +35,9 @@ public:
 // What the kernel knows of one plugged-in board.
 struct UsbdevfsAnschluss {
     bool serienTreiber = false;    // the serial driver holds interface 0
+    std::string treiberName = "usbserial";  // ... as the kernel names it: ch341, ftdi_sio
     bool treiberLaesstLos = true;  // ... and lets go when asked
+    bool belegenVerweigert = false;  // claims refused (EACCES), as to a process that dropped its privileges
     int abziehenNach = -1;         // gone from this URB on (counted from 0)
     int stummNach = -1;            // no URB ends from this one on: the board NAKs everything
     int spaetBei = -1;             // this IN URB gets its answer only after the host gave up on it
@@ -63,9 +67,18 @@ public:
     void steckeWieder(UsbdevfsBoard& board);
     UsbdevfsAnschluss& anschluss(UsbdevfsBoard& board);
     // Its node may not be opened by this user (EACCES), as without the udev
-    // rule. Run as root, the test's thread gives up overriding file modes
-    // until these buses go.
-    void verweigereZugriff(UsbdevfsBoard& board);
+    // rule; with `nachOeffnungen`, only once it was opened that often (a
+    // rule that changed in between). Run as root, the test's thread gives up
+    // overriding file modes until these buses go.
+    void verweigereZugriff(UsbdevfsBoard& board, int nachOeffnungen = 0);
+    // How often this process holds the board's node open: umockdev learns
+    // of a close only later, the process's descriptors at once.
+    int offen(UsbdevfsBoard& board) const;
+    // Interface 0 claimed: a claim lasts while its node is open, also where
+    // umockdev has not yet heard of the close.
+    bool belegt(UsbdevfsBoard& board) const;
+    // Called with each request before it is carried out, on umockdev's thread.
+    void vorIoctl(std::function<void(unsigned long anfrage)> tue);
 
     // Held while a board works for the client; take it to look at a board
     // while libusb may be busy.
