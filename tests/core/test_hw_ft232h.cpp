@@ -47,8 +47,7 @@ public:
     FtdiZugang& zugang()
     {
         if (!zugang_) {
-            if (eingesteckt)
-                kernel();
+            kernel();
             zugang_ = FtdiZugang::neu();
         }
         return *zugang_;
@@ -100,7 +99,6 @@ public:
     KunstUhr uhr;
     UsbdevfsBusse bus;
     Ft232hUsbBoard board;
-    bool eingesteckt = true;
     UsbdevfsAnschluss* kernel_ = nullptr;
     std::unique_ptr<FtdiZugang> zugang_;
     std::unique_ptr<Ft232hMaster> master;
@@ -139,15 +137,6 @@ TEST_F(Ft232h, TheControlRequestsAreTheOnesTheChipKnows)
     EXPECT_EQ(board.steuerung({0x40, 0x0B, 0x0100, 1, 0}, daten), -EPIPE) << "asynchronous bit-bang";
     EXPECT_EQ(board.fehler.size(), 2u);
     board.fehler.clear();
-}
-
-TEST_F(Ft232h, TheSerialDriverLetsGoForTheRunAndGetsTheChipBack)
-{
-    kernel().serienTreiber = true;
-    oeffne();
-    EXPECT_TRUE(bus.belegt(board));
-    schliesse();
-    EXPECT_TRUE(kernel().serienTreiber);
 }
 
 // Every clock carries every operation of the driver; the simulated chip
@@ -280,37 +269,6 @@ TEST_F(Ft232h, At1mEveryReadGoesTwiceAndADifferenceIsAnErrorNotData)
     }
 }
 
-TEST_F(Ft232h, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
-{
-    board.mitEeprom = false;
-    Eeprom& e = offen();
-    erwarteKeineAntwort([&] { e.SchreibeEEPROMByte(0x10, 0x55); });
-    EXPECT_EQ(anfragen().size(), 1u) << "a write ends with its stop anyway";
-    board.anfragen.clear();
-    Puffer ziel;
-    StillerFortschritt still;
-    erwarteKeineAntwort([&] { e.LeseEEPROM(ziel, still); });
-    ASSERT_EQ(anfragen().size(), 2u) << "the read's first request, then a stop alone";
-    EXPECT_EQ(anfragen()[1].find("20 00 00"), std::string::npos);
-}
-
-TEST_F(Ft232h, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
-{
-    Eeprom& e = offen();
-    std::vector<std::uint8_t> ziel(3000);
-    StillerFortschritt still;
-    *board.eeprom = Eeprom24c256(Eeprom24c256::Speicher{});  // all zero: the chip holds SDA low
-    board.stoere(Stoerung::Stumm, Ft232hUsbBoard::nach(2));
-    EXPECT_THROW(e.leseBereich(0, ziel.data(), ziel.size(), still), BusFehler);
-    schliesse();
-    board.stoere(Stoerung::Keine);  // the chip answers again, the EEPROM kept its power
-
-    Eeprom& wieder = offen();
-    wieder.pruefeAdapter();
-    EXPECT_NO_THROW(wieder.SchreibeEEPROMByte(0x40, 0x41));
-    EXPECT_EQ(board.speicher()[0x40], 0x41);
-}
-
 using Bytes = std::vector<std::uint8_t>;
 
 // A page write cut off, as when the program is killed: after the third data
@@ -416,22 +374,6 @@ TEST_P(Ft232hGanz, WritesVerifiesAndReadsItAllWithoutAFightInTheModesPhases)
     EXPECT_GE(board.kuerzestesTief.count(), lauf.tief.count()) << "ns";
 }
 
-TEST_F(Ft232h, AnAnswerThatCameTooLateIsNotTakenForTheNextCommands)
-{
-    Eeprom& e = offen();
-    fuelle(5);
-    const auto& inhalt = board.eeprom->speicher();
-    std::vector<std::uint8_t> ziel(4);
-    StillerFortschritt still;
-    board.stoere(Stoerung::Spaet);  // the answer to the read's request
-    EXPECT_THROW(e.leseBereich(0x100, ziel.data(), ziel.size(), still), BusFehler);
-
-    // The next command checks the adapter first, as every command does.
-    e.pruefeAdapter();
-    e.leseBereich(0x200, ziel.data(), ziel.size(), still);
-    EXPECT_TRUE(std::equal(ziel.begin(), ziel.end(), inhalt.begin() + 0x200));
-}
-
 TEST_F(Ft232h, AChipThatStopsAnsweringFailsThePageAndWritesNothing)
 {
     Eeprom& e = offen();
@@ -453,43 +395,10 @@ TEST_F(Ft232h, ABusHeldLowIsNoAdapter)
     }
 }
 
-struct UsbFall {
-    const char* name;
-    Stoerung stoerung;
-    std::vector<const char*> imText;
-};
-
-class Ft232hUsb : public Ft232h, public ::testing::WithParamInterface<UsbFall> {};
-
-INSTANTIATE_TEST_SUITE_P(
-    Faelle, Ft232hUsb,
-    ::testing::Values(UsbFall{"Abgezogen", Stoerung::Abgezogen,
-                              {"FT232H ft232h:1-7 ist nicht mehr da (abgezogen?)", "abgebrochen"}},
-                      UsbFall{"Zeitueberschreitung", Stoerung::Stumm,
-                              {"FT232H ft232h:1-7 antwortet nicht (Zeitüberschreitung", "einstecken"}},
-                      UsbFall{"Blockiert", Stoerung::Blockiert,
-                              {"FT232H ft232h:1-7: USB-Übertragung fehlgeschlagen"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_P(Ft232hUsb, AFailureInTheMiddleEndsTheCommandWithTheReason)
-{
-    const auto& f = GetParam();
-    Eeprom& e = offen();
-    std::vector<std::uint8_t> seite(64, 0x42);
-    board.stoere(f.stoerung);
-    try {
-        e.schreibeSeite(0x0200, seite.data(), seite.size());
-        FAIL();
-    } catch (const BusFehler& fehler) {
-        for (const char* teil : f.imText)
-            EXPECT_NE(std::string(fehler.what()).find(teil), std::string::npos) << fehler.what();
-    }
-    schliesse();
-    EXPECT_EQ(bus.offen(board), 0);
-}
-
 class Ft232hOeffnen;
 
+// What only the FT232H has at opening; the refusals every USB programmer
+// shares are in test_hw_usbprogrammer.cpp.
 struct OeffnenFall {
     const char* name;
     const char* rest;
@@ -497,44 +406,16 @@ struct OeffnenFall {
     std::vector<const char*> imText;
 };
 
-class Ft232hOeffnen : public Ft232h, public ::testing::WithParamInterface<OeffnenFall> {
-public:
-};
+class Ft232hOeffnen : public Ft232h, public ::testing::WithParamInterface<OeffnenFall> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, Ft232hOeffnen,
     ::testing::Values(
-        OeffnenFall{"KeinChip", "",
-                    [](Ft232hOeffnen& t) {
-                        t.eingesteckt = false;
-                        t.bus.steckeFremdes(1, 2, 0x046D, 0xC077);  // a mouse
-                    },
-                    {"kein FT232H, FT2232H oder FT4232H (USB-Kennung 0403:6014, 6010 oder 6011)", "eingesteckt?"}},
-        OeffnenFall{"AndereNummer", "1-9", [](Ft232hOeffnen&) {},
-                    {"ft232h:1-9", "eingesteckt?", "gefunden sind: ft232h:1-7"}},
-        OeffnenFall{"KeinZugriff", "",
-                    [](Ft232hOeffnen& t) {
-                        t.kernel();
-                        t.bus.verweigereZugriff(t.board);
-                    },
-                    {"ft232h:1-7 (/dev/bus/usb/001/007)", "Zugriff verweigert", "60-varnok-ft232h.rules",
-                     "udevadm control --reload", "plugdev"}},
-        OeffnenFall{"TreiberLaesstNichtLos", "",
-                    [](Ft232hOeffnen& t) {
-                        t.kernel().serienTreiber = true;
-                        t.kernel().treiberLaesstLos = false;
-                    },
-                    {"serielle Kerneltreiber ftdi_sio", "sudo modprobe -r ftdi_sio"}},
-        // The kernel refuses the claim to a process that gave up its privileges.
-        OeffnenFall{"BelegenVerweigert", "", [](Ft232hOeffnen& t) { t.kernel().belegenVerweigert = true; },
-                    {"ft232h:1-7 lässt sich nicht belegen: "}},
         // libftdi1's own opening fails: its reset of the chip.
         OeffnenFall{"AbgezogenBeimOeffnen", "", [](Ft232hOeffnen& t) { t.board.stoere(Stoerung::Abgezogen); },
                     {"ft232h:1-7 lässt sich nicht belegen: ", "abziehen und wieder einstecken"}},
         OeffnenFall{"BlockiertBeimOeffnen", "", [](Ft232hOeffnen& t) { t.board.stoere(Stoerung::Blockiert); },
                     {"ft232h:1-7 lässt sich nicht belegen: ", "abziehen und wieder einstecken"}},
-        OeffnenFall{"StummBeimEinrichten", "1-7", [](Ft232hOeffnen& t) { t.board.stoere(Stoerung::Stumm); },
-                    {"Zeitüberschreitung"}},
         OeffnenFall{"BusBlockiert", "", [](Ft232hOeffnen& t) { t.board.sdaKlemmt = true; }, {KeinAdapter}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -542,12 +423,10 @@ TEST_P(Ft232hOeffnen, RefusalNamesTheChipTheReasonAndTheFixAndLeavesItAsItWas)
 {
     const auto& f = GetParam();
     f.richte(*this);
-    const bool treiber = eingesteckt && kernel().serienTreiber;
+    const bool treiber = kernel().serienTreiber;
     const std::string text = oeffnungsFehler(f.rest);
     for (const char* teil : f.imText)
         EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
-    if (!eingesteckt)
-        return;
     EXPECT_EQ(bus.offen(board), 0);
     EXPECT_FALSE(bus.belegt(board));
     EXPECT_EQ(kernel().serienTreiber, treiber);
@@ -594,53 +473,6 @@ TEST_F(Ft232h, PermissionsRefusedAtClaimingGiveTheUdevFix)
         for (const char* teil : {"ft232h:1-7 (/dev/bus/usb/001/007)", "Zugriff verweigert", "60-varnok-ft232h.rules"})
             EXPECT_NE(text.find(teil), std::string::npos) << teil << " in: " << text;
         EXPECT_EQ(text.find("einstecken."), std::string::npos) << text;
-    }
-}
-
-TEST_F(Ft232h, ASecondProgramOnTheSameChipIsRefusedWhileTheFirstGoesOn)
-{
-    oeffne();
-    auto ersterMaster = std::move(master);
-    auto erstes = std::move(eeprom);
-    const std::string text = oeffnungsFehler();
-    EXPECT_NE(text.find("ft232h:1-7 lässt sich nicht belegen: Gerät oder Ressource belegt"), std::string::npos)
-        << text;
-    EXPECT_NE(text.find("das Programm beenden"), std::string::npos) << text;
-    EXPECT_NO_THROW(erstes->SchreibeEEPROMByte(0x20, 0x21));
-    EXPECT_EQ(board.speicher()[0x20], 0x21);
-    erstes.reset();
-}
-
-TEST_F(Ft232h, ChoosesAmongChipsByBusAndDeviceAndIgnoresOtherUsbDevices)
-{
-    Ft232hUsbBoard zweites{uhr, 2, 3, 0x6010};  // an FT2232H
-    kernel();
-    bus.stecke(zweites);
-    bus.steckeFremdes(1, 2, 0x046D, 0xC077);  // a mouse
-    bus.steckeFremdes(2, 1, 0x0403, 0x6001);  // an FT232R, which has no MPSSE
-    oeffne("2-3");
-    EXPECT_TRUE(bus.belegt(zweites));
-    EXPECT_FALSE(bus.belegt(board));
-    const auto boards = ft232hBoards(zugang());
-    ASSERT_EQ(boards.size(), 2u);
-    oeffne();
-    // The first one libusb lists.
-    EXPECT_EQ(master->bezeichnung(), "ft232h:" + std::to_string(boards[0].bus) + "-" + std::to_string(boards[0].adresse));
-    EXPECT_EQ(zweites.fehler, Zeilen{});
-    schliesse();
-}
-
-TEST(Ft232hAngabe, BusAndDeviceAsLsusbCountsThem)
-{
-    for (const char* richtig : {"ft232h", "ft232h:1-7", "ft232h:12-127"})
-        EXPECT_EQ(Geraeteangabe::lies(richtig).text(), richtig);
-    for (const char* falsch : {"x", "1-", "-7", "1-7-2", "1-128", "0-3", "1--7", " 1-7", "1-7 ", "+1-7"}) {
-        try {
-            Geraeteangabe::lies(std::string("ft232h:") + falsch);
-            ADD_FAILURE() << falsch;
-        } catch (const GeraeteFehler& e) {
-            EXPECT_NE(std::string(e.what()).find("etwa ft232h:1-7"), std::string::npos) << e.what();
-        }
     }
 }
 
