@@ -75,7 +75,8 @@ public:
     UsbFehler schreibe(const std::uint8_t* daten, std::size_t laenge) override
     {
         const int n = ftdi_write_data(ftdi_, daten, static_cast<int>(laenge));
-        protokolliere("aus", ftdi_->out_ep, daten, n > 0 ? static_cast<std::size_t>(n) : 0, n);
+        // libftdi names the endpoints as the chip sees them: its in_ep is the host's OUT.
+        protokolliere("aus", ftdi_->in_ep, daten, n > 0 ? static_cast<std::size_t>(n) : 0, n);
         return n == static_cast<int>(laenge) ? UsbFehler::Keiner : wasWar();
     }
     UsbFehler lese(std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt, unsigned ms) override
@@ -86,7 +87,7 @@ public:
         while (bewegt < laenge) {
             const int n = ftdi_read_data(ftdi_, daten + bewegt, static_cast<int>(laenge - bewegt));
             if (n != 0)
-                protokolliere("ein", ftdi_->in_ep, daten + bewegt, n > 0 ? static_cast<std::size_t>(n) : 0, n);
+                protokolliere("ein", ftdi_->out_ep, daten + bewegt, n > 0 ? static_cast<std::size_t>(n) : 0, n);
             if (n < 0)
                 return wasWar();
             bewegt += static_cast<std::size_t>(n);
