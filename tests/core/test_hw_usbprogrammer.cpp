@@ -4,7 +4,11 @@
 // a programmer; what only one of them has stays in its own file.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstdint>
+#include <random>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -17,6 +21,7 @@
 #include "doubles/ft232husb.h"
 #include "doubles/usbdevfsbusse.h"
 #include "eeprom/eeprom.h"
+#include "eeprom/schnell.h"
 #include "eeprom_umgebung.h"
 #include "geraet/geraet.h"
 #include "hw_fakesystem.h"
@@ -148,6 +153,7 @@ struct Programmer {
     bool (*istSchluss)(const std::string& anfrage);
     // What the board notes about packets that a late answer left unread, and may.
     const char* nachSpaeterAntwort;
+    std::vector<const char*> takte;  // every --takt it offers
 };
 
 void PrintTo(const Programmer& p, std::ostream* aus)
@@ -164,11 +170,13 @@ std::unique_ptr<Platine> baue(KunstUhr& uhr, int bus, int adresse)
 const Programmer Programmer_[] = {
     {"Ch341", "ch341", "CH341A", "ch341", "kein CH341A-Programmer (USB-Kennung 1a86:5512) gefunden", 0x1A86, 0x7523,
      baue<Ch341Platine>, 300, "aa 74 80 a0 83 00 10 55 75 00", "aa 74 80 a0 82 00 00 00", Ch341Master::ImFlug + 1,
-     [](const std::string& a) { return a == "aa c0 75 00"; }, "new OUT while answers of the last one are unread: "},
+     [](const std::string& a) { return a == "aa c0 75 00"; }, "new OUT while answers of the last one are unread: ",
+     {"20k", "100k", "400k", "750k"}},
     {"Ft232h", "ft232h", "FT232H",
      "ftdi_sio", "kein FT232H, FT2232H oder FT4232H (USB-Kennung 0403:6014, 6010 oder 6011)", 0x0403, 0x6001,
      baue<Ft232hPlatine>, 3000, "11 00 00 55", "11 00 00 a0", 2,
-     [](const std::string& a) { return a.find("20 00 00") == std::string::npos; }, nullptr},
+     [](const std::string& a) { return a.find("20 00 00") == std::string::npos; }, nullptr,
+     {"100k", "400k", "1m"}},
 };
 
 // `text` with {a} for the programmer's art, {m} its model, {t} its serial
@@ -194,9 +202,9 @@ protected:
     // makes them short. libftdi1 has its own, which the FT232H never waits for.
     void kurzeWartezeit() { usb = Usb::neu(KurzMs); }
 
-    void oeffne(const std::string& device = "{a}")
+    void oeffne(const std::string& device = "{a}", const std::optional<std::string>& takt = std::nullopt)
     {
-        geraet = Geraet::oeffne(Geraeteangabe::lies(fuer(programmer, device)), {QString(), std::nullopt},
+        geraet = Geraet::oeffne(Geraeteangabe::lies(fuer(programmer, device)), {QString(), takt},
                                 std::make_unique<UhrVerweis>(uhr), Hardwarezugang{system, *usb, *ftdi});
     }
 
@@ -374,6 +382,62 @@ TEST_P(UsbProgrammer, ChoosesAmongBoardsByBusAndDeviceAndIgnoresOtherUsbDevices)
     EXPECT_TRUE(dort.belegt) << "the first one found";
     geraet.reset();
     EXPECT_EQ(zweites->fehler(), Zeilen{});
+}
+
+// Seeded random memories, and images of them with a few random pages
+// changed in a range of random length, at every clock: a fast write through
+// the board ends byte for byte where the simulator ends, having written as
+// many pages.
+TEST_P(UsbProgrammer, AFastWriteEndsByteForByteWhereTheSimulatorEnds)
+{
+    constexpr int FaelleJeTakt = 40;
+    std::mt19937 zufall(2024);
+    const auto zahl = [&](int bis) { return static_cast<int>(zufall() % static_cast<unsigned>(bis)); };
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const std::string sim = "sim:" + QFile::encodeName(ordner.filePath("eeprom.bin")).toStdString();
+    StillerFortschritt still;
+    auto bild = std::make_unique<Puffer>();
+    int fall = 0;
+    for (const char* takt : GetParam().takte) {
+        oeffne("{a}", std::string(takt));
+        for (int n = 0; n < FaelleJeTakt; ++n, ++fall) {
+            SCOPED_TRACE(std::string(takt) + ", case " + std::to_string(fall));
+            QByteArray vorher(EepromGroesse, '\0');
+            for (auto& b : vorher)
+                b = static_cast<char>(zufall());
+            // Short lists, and once one across the whole device.
+            const int letzte = fall == 0 ? EepromGroesse - 1 - zahl(64) : zahl(1024);
+            std::copy(vorher.begin(), vorher.end(), bild->begin());
+            for (int seiten = 1 + zahl(3); seiten > 0; --seiten) {
+                const int seite = zahl(letzte / 64 + 1) * 64;
+                for (int k = zahl(64); k < 64; k += 1 + zahl(8))
+                    (*bild)[static_cast<std::size_t>(seite + k)] = static_cast<std::uint8_t>(zufall());
+            }
+            const auto wahl = n % 7 == 3 && letzte < 4096 ? Seitenwahl::Alle : Seitenwahl::Geaenderte;
+
+            Eeprom24c256::Speicher inhalt;
+            std::copy(vorher.begin(), vorher.end(), inhalt.begin());
+            platine->eeprom() = Eeprom24c256(inhalt);
+            const auto amBoard = schreibeSchnell(geraet->eeprom(), *bild, letzte, still, wahl);
+
+            QFile datei(ordner.filePath("eeprom.bin"));
+            ASSERT_TRUE(datei.open(QIODevice::WriteOnly) && datei.write(vorher) == vorher.size());
+            datei.close();
+            KunstUhr simUhr;
+            auto simuliert = Geraet::oeffne(Geraeteangabe::lies(sim), {}, std::make_unique<UhrVerweis>(simUhr));
+            const auto amSim = schreibeSchnell(simuliert->eeprom(), *bild, letzte, still, wahl);
+            simuliert.reset();
+
+            EXPECT_EQ(amBoard.geschrieben, amSim.geschrieben);
+            ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+            const QByteArray nachher = datei.readAll();
+            datei.close();
+            const auto& amChip = platine->speicher();
+            ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(amChip.data()), EepromGroesse), nachher);
+        }
+        geraet.reset();
+    }
 }
 
 // Where USB fails in the middle of a page write.
