@@ -360,6 +360,8 @@ int UsbdevfsBusse::Knoten::schicke(UMockdevIoctlData* arg, UMockdevIoctlClient* 
             return EFAULT;
         }
     }
+    if (anschluss.vorAus && urb.type == USBDEVFS_URB_TYPE_BULK && !(urb.endpoint & 0x80) && u.bytes())
+        anschluss.vorAus(u.bytes(), static_cast<std::size_t>(urb.buffer_length));
     u.stumm = (anschluss.stummNach >= 0 && nummer >= anschluss.stummNach) || nummer == anschluss.spaetBei;
     flug.push_back(std::move(u));
     Urb& neu = flug.back();

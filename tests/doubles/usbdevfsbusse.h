@@ -11,6 +11,7 @@
 // Make one before the Usb under test looks at the buses: libusb reads sysfs
 // once, at its start.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,9 @@ struct UsbdevfsAnschluss {
     int stoerBei = -1;             // this URB ends with `stoerStatus` and never reaches the board
     int stoerStatus = 0;           // as the host controller reports it: -EPROTO, -ENOENT, ...
     int urbs = 0;                  // URBs submitted so far
+    // Shown each bulk OUT before the board takes it (on umockdev's thread,
+    // the buses' lock held): to stage a failure from a packet on.
+    std::function<void(const std::uint8_t* daten, std::size_t laenge)> vorAus;
     bool belegt = false;           // interface 0 is claimed through a node
     bool weg = false;              // unplugged
 };
