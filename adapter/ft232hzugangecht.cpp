@@ -17,8 +17,8 @@ constexpr int KanalA = 0;  // channel A is USB interface 0
 
 class EchteFtdiVerbindung final : public FtdiVerbindung {
 public:
-    EchteFtdiVerbindung(const UsbGeraet& geraet, Uhr& uhr, std::unique_ptr<UsbVerbindung> usb)
-        : geraet_(geraet), uhr_(uhr), usb_(std::move(usb))
+    EchteFtdiVerbindung(const UsbGeraet& geraet, Uhr& uhr, Usb& bus, std::unique_ptr<UsbVerbindung> usb)
+        : geraet_(geraet), uhr_(uhr), bus_(bus), usb_(std::move(usb))
     {
     }
     ~EchteFtdiVerbindung() override { gibFrei(); }
@@ -43,10 +43,10 @@ public:
             return UsbFehler::Keiner;
         ftdi_free(ftdi_);
         ftdi_ = nullptr;
-        // -5: the interface could not be claimed; -8: libusb refused it for its permissions.
+        // -5: the interface could not be claimed; -4: libusb could not open the node.
         if (r == -5)
             return UsbFehler::Belegt;
-        return r == -8 ? UsbFehler::KeinZugriff : wasWar();
+        return r == -4 ? warumNichtOffen() : wasWar();
     }
     UsbFehler gibFrei() override
     {
@@ -75,7 +75,8 @@ public:
     UsbFehler schreibe(const std::uint8_t* daten, std::size_t laenge) override
     {
         const int n = ftdi_write_data(ftdi_, daten, static_cast<int>(laenge));
-        protokolliere("aus", ftdi_->out_ep, daten, n > 0 ? static_cast<std::size_t>(n) : 0, n);
+        // libftdi names the endpoints as the chip sees them: its in_ep is the host's OUT.
+        protokolliere("aus", ftdi_->in_ep, daten, n > 0 ? static_cast<std::size_t>(n) : 0, n);
         return n == static_cast<int>(laenge) ? UsbFehler::Keiner : wasWar();
     }
     UsbFehler lese(std::uint8_t* daten, std::size_t laenge, std::size_t& bewegt, unsigned ms) override
@@ -86,7 +87,7 @@ public:
         while (bewegt < laenge) {
             const int n = ftdi_read_data(ftdi_, daten + bewegt, static_cast<int>(laenge - bewegt));
             if (n != 0)
-                protokolliere("ein", ftdi_->in_ep, daten + bewegt, n > 0 ? static_cast<std::size_t>(n) : 0, n);
+                protokolliere("ein", ftdi_->out_ep, daten + bewegt, n > 0 ? static_cast<std::size_t>(n) : 0, n);
             if (n < 0)
                 return wasWar();
             bewegt += static_cast<std::size_t>(n);
@@ -118,8 +119,17 @@ private:
                                                                          : UsbFehler::Sonstiger;
     }
 
+    // libftdi keeps the reason of its libusb_open to itself: the same open through our libusb gives it.
+    UsbFehler warumNichtOffen()
+    {
+        std::unique_ptr<UsbVerbindung> nochmal;
+        const UsbFehler f = bus_.oeffne(geraet_, nochmal);
+        return f != UsbFehler::Keiner ? f : wasWar();
+    }
+
     UsbGeraet geraet_;
     Uhr& uhr_;
+    Usb& bus_;
     std::unique_ptr<UsbVerbindung> usb_;
     ftdi_context* ftdi_ = nullptr;
 };
@@ -135,7 +145,7 @@ public:
         std::unique_ptr<UsbVerbindung> usb;
         const UsbFehler f = usb_.oeffne(geraet, usb);
         if (f == UsbFehler::Keiner)
-            verbindung = std::make_unique<EchteFtdiVerbindung>(geraet, uhr, std::move(usb));
+            verbindung = std::make_unique<EchteFtdiVerbindung>(geraet, uhr, usb_, std::move(usb));
         return f;
     }
 

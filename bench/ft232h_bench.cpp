@@ -8,7 +8,7 @@
 
 #include "adapter/ft232hmaster.h"
 #include "doubles/ft232husb.h"
-#include "doubles/usbdevfsbus.h"
+#include "doubles/usbdevfsbusse.h"
 #include "eeprom/schnell.h"
 #include "eeprom/uebertragung.h"
 #include "image/eintrag.h"
@@ -25,7 +25,7 @@ double emuliert(const char* takt, std::chrono::nanoseconds rundreise, const Spei
                 const std::function<void(Eeprom&)>& befehl)
 {
     KunstUhr uhr;
-    test::UsbdevfsBus bus;
+    test::UsbdevfsBusse bus;
     test::Ft232hUsbBoard board(uhr, 1, 1);
     *board.eeprom = Eeprom24c256(vorher);
     board.rundreise = rundreise;

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <cerrno>
 #include <random>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "geraet/geraet.h"
 #include "cli_umgebung.h"
@@ -147,73 +150,122 @@ TEST_P(CliCh341Abbruch, InTheMiddleOfACommandItFailsAndReportsNothingAsDone)
 // command with its message, and nothing reported done that is not on the device.
 struct StoerFall {
     const char* name;
-    void (*richte)(Ch341Board& board, UsbdevfsAnschluss& anschluss);
+    // Breaks the answer `versatz` transfers on.
+    void (*richte)(Ch341Board& board, UsbdevfsAnschluss& anschluss, int versatz);
     const char* meldung;  // how the error output starts
+    const char* imSchreiben = nullptr;  // ... in a page write or its polls, where that differs
 };
 
-class CliCh341Stoerung : public CliCh341, public ::testing::WithParamInterface<StoerFall> {};
+// Where in the command it breaks: in its first reads (a fast write reads
+// the device for its backup first), in a page write, or in the polls after one.
+struct Stelle {
+    const char* name;
+    bool (*ab)(const std::uint8_t* paket, std::size_t laenge);  // from the first such packet; none: from the start
+    int versatz;
+};
 
-constexpr int Versatz = 24;  // URBs after opening: in the middle of the command's first requests
-
-// An answer of the chip as it should not be, in the middle of the command.
-template <Ch341Board::Stoerung art>
-void stoereAntwort(Ch341Board& b, UsbdevfsAnschluss&)
+bool istAdresse(const std::uint8_t* p, std::size_t n)
 {
-    b.stoerung = art;
-    b.stoerBei = b.transfers + Versatz + 1;
+    return n > 4 && p[0] == 0xAA && p[1] == 0x74 && p[2] == 0x80 && p[3] == 0xA0;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faelle, CliCh341Stoerung,
-    ::testing::Values(
-        StoerFall{"KeineAntwort", [](Ch341Board&, UsbdevfsAnschluss& a) { a.stummNach = a.urbs + Versatz; },
-                  "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"},
-        StoerFall{"Kurz",
-                  stoereAntwort<Ch341Board::Stoerung::Kurz>,
-                  "CH341A ch341:1-7 antwortete mit "},
-        StoerFall{"Lang",
-                  stoereAntwort<Ch341Board::Stoerung::Lang>,
-                  "CH341A ch341:1-7: USB-Übertragung fehlgeschlagen: das Gerät sandte mehr als erwartet."},
-        // Left from an earlier run cut off before it read them: the drain at opening takes them.
-        StoerFall{"Alt",
-                  [](Ch341Board& b, UsbdevfsAnschluss&) {
-                      b.hinterlasse(std::vector<std::uint8_t>(32, 0xEE));
-                      b.hinterlasse({0x00});
-                  },
-                  ""},
-        StoerFall{"Spaet", [](Ch341Board&, UsbdevfsAnschluss& a) { a.spaetBei = a.urbs + Versatz; },
-                  "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"},
-        StoerFall{"NackAmChip", [](Ch341Board& b, UsbdevfsAnschluss&) { b.eepromStummNach = b.transfers + Versatz; },
-                  "EEPROM antwortet nicht!\n"},
-        StoerFall{"Abgebrochen",
-                  [](Ch341Board&, UsbdevfsAnschluss& a) {
-                      a.stoerBei = a.urbs + Versatz;
-                      a.stoerStatus = -ENOENT;
-                  },
-                  "CH341A ch341:1-7: USB-Übertragung fehlgeschlagen: USB-Fehler."},
-        StoerFall{"Busfehler",
-                  [](Ch341Board&, UsbdevfsAnschluss& a) {
-                      a.stoerBei = a.urbs + Versatz;
-                      a.stoerStatus = -EPROTO;
-                  },
-                  "CH341A ch341:1-7: USB-Übertragung fehlgeschlagen"},
-        StoerFall{"Abgezogen", [](Ch341Board&, UsbdevfsAnschluss& a) { a.abziehenNach = a.urbs + Versatz; },
-                  "CH341A ch341:1-7 ist nicht mehr da (abgezogen?)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+const Stelle Stellen[] = {
+    {"Lesen", nullptr, 24},  // URBs after opening: in the middle of the command's first requests
+    {"Seite", [](const std::uint8_t* p, std::size_t n) { return istAdresse(p, n) && p[4] > 0x83; }, 1},
+    {"Abfrage", [](const std::uint8_t* p, std::size_t n) { return n == 6 && istAdresse(p, n) && p[4] == 0x75; }, 1},
+};
+
+// An answer of the chip as it should not be.
+template <Ch341Board::Stoerung art>
+void stoereAntwort(Ch341Board& b, UsbdevfsAnschluss&, int versatz)
+{
+    b.stoerung = art;
+    b.stoerBei = b.transfers + versatz + 1;
+}
+
+const StoerFall StoerFaelle[] = {
+    {"KeineAntwort", [](Ch341Board&, UsbdevfsAnschluss& a, int v) { a.stummNach = a.urbs + v; },
+     "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"},
+    {"Kurz", stoereAntwort<Ch341Board::Stoerung::Kurz>, "CH341A ch341:1-7 antwortete mit "},
+    // A read's answer fills its buffer; a status byte's has room, and the count tells.
+    {"Lang", stoereAntwort<Ch341Board::Stoerung::Lang>,
+     "CH341A ch341:1-7: USB-Übertragung fehlgeschlagen: das Gerät sandte mehr als erwartet.",
+     "CH341A ch341:1-7 antwortete mit 2 statt 1 Bytes."},
+    // Left from an earlier run cut off before it read them: the drain at opening takes them.
+    {"Alt",
+     [](Ch341Board& b, UsbdevfsAnschluss&, int) {
+         b.hinterlasse(std::vector<std::uint8_t>(32, 0xEE));
+         b.hinterlasse({0x00});
+     },
+     ""},
+    {"Spaet", [](Ch341Board&, UsbdevfsAnschluss& a, int v) { a.spaetBei = a.urbs + v; },
+     "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"},
+    {"NackAmChip", [](Ch341Board& b, UsbdevfsAnschluss&, int v) { b.eepromStummNach = b.transfers + v; },
+     "EEPROM antwortet nicht!\n"},
+    {"Abgebrochen",
+     [](Ch341Board&, UsbdevfsAnschluss& a, int v) {
+         a.stoerBei = a.urbs + v;
+         a.stoerStatus = -ENOENT;
+     },
+     "CH341A ch341:1-7: USB-Übertragung fehlgeschlagen: USB-Fehler."},
+    {"Busfehler",
+     [](Ch341Board&, UsbdevfsAnschluss& a, int v) {
+         a.stoerBei = a.urbs + v;
+         a.stoerStatus = -EPROTO;
+     },
+     "CH341A ch341:1-7: USB-Übertragung fehlgeschlagen"},
+    {"Abgezogen", [](Ch341Board&, UsbdevfsAnschluss& a, int v) { a.abziehenNach = a.urbs + v; },
+     "CH341A ch341:1-7 ist nicht mehr da (abgezogen?)"},
+};
+
+// Every break at every place; answers left from an earlier run only at the opening.
+std::vector<std::tuple<Stelle, StoerFall>> stoerungen()
+{
+    std::vector<std::tuple<Stelle, StoerFall>> alle;
+    for (const auto& stelle : Stellen)
+        for (const auto& fall : StoerFaelle)
+            if (stelle.ab == nullptr || std::string(fall.name) != "Alt")
+                alle.emplace_back(stelle, fall);
+    return alle;
+}
+
+void PrintTo(const std::tuple<Stelle, StoerFall>& fall, std::ostream* aus)
+{
+    *aus << std::get<0>(fall).name << std::get<1>(fall).name;
+}
+
+class CliCh341Stoerung : public CliCh341, public ::testing::WithParamInterface<std::tuple<Stelle, StoerFall>> {};
+
+INSTANTIATE_TEST_SUITE_P(Faelle, CliCh341Stoerung, ::testing::ValuesIn(stoerungen()), [](const auto& info) {
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+});
 
 TEST_P(CliCh341Stoerung, TheCommandFailsWithItsMessageAndClaimsNothingNotOnTheDevice)
 {
-    const auto& f = GetParam();
+    const Stelle& stelle = std::get<0>(GetParam());
+    const StoerFall& f = std::get<1>(GetParam());
     kurzeWartezeit();
     auto inhalt = board.speicher();
     for (std::size_t a = 0; a < inhalt.size(); ++a)
         inhalt[a] = static_cast<std::uint8_t>(a * 11 + a / 97);
-    const QStringList befehle[] = {{"write", "--fast", pfad("liste.csv")}, {"dump", "-o", pfad("abbild.bin")}};
+    std::vector<QStringList> befehle = {{"write", "--fast", pfad("liste.csv")}};
+    if (!stelle.ab)
+        befehle.push_back({"dump", "-o", pfad("abbild.bin")});
     for (const QStringList& befehl : befehle) {
         SCOPED_TRACE(befehl.join(' ').toStdString());
         *board.eeprom = Eeprom24c256(inhalt);
-        f.richte(board, anschluss);
+        if (stelle.ab) {
+            anschluss.vorAus = [&, da = false](const std::uint8_t* p, std::size_t n) mutable {
+                if (!da && stelle.ab(p, n)) {
+                    da = true;
+                    f.richte(board, anschluss, stelle.versatz);
+                }
+            };
+        } else {
+            f.richte(board, anschluss, stelle.versatz);
+        }
         const auto lauf = cli(QStringList{"--device", "ch341"} + befehl);
+        anschluss.vorAus = nullptr;
         if (lauf.code == 0) {
             // Only where the broken answer could not be told from a good one: then it was checked.
             EXPECT_STREQ(f.meldung, "") << lauf.aus;
@@ -224,7 +276,8 @@ TEST_P(CliCh341Stoerung, TheCommandFailsWithItsMessageAndClaimsNothingNotOnTheDe
         } else {
             EXPECT_EQ(lauf.code, 1);
             EXPECT_EQ(lauf.aus, "");
-            EXPECT_EQ(lauf.fehler.rfind(f.meldung, 0), 0u) << lauf.fehler;
+            const char* meldung = stelle.ab && f.imSchreiben ? f.imSchreiben : f.meldung;
+            EXPECT_EQ(lauf.fehler.rfind(meldung, 0), 0u) << lauf.fehler;
             EXPECT_FALSE(QFile::exists(pfad("abbild.bin")));
         }
         for (const char* erfolg : {"beschrieben", "geprüft", "ausgelesen"}) {

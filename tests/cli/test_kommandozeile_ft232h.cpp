@@ -7,7 +7,7 @@
 
 #include "cli_umgebung.h"
 #include "doubles/ft232husb.h"
-#include "doubles/usbdevfsbus.h"
+#include "doubles/usbdevfsbusse.h"
 
 namespace varnok::test {
 namespace {
@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         CliTest::SetUp();
-        bus->stecke(board);
+        busse.stecke(board);
         starteLibusb();
         // Long enough to cross several pages of the device.
         QByteArray liste;
@@ -31,7 +31,7 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(board.fehler, std::vector<std::string>{}) << "the chip would not have understood this";
-        EXPECT_EQ(bus->offen(board), 0) << "every run closes the chip";
+        EXPECT_EQ(busse.offen(board), 0) << "every run closes the chip";
     }
 
     // A libusb context of its own, seeing the boards plugged in so far.
@@ -49,7 +49,6 @@ protected:
 
     Lauf aufFt232h(const QStringList& befehl) { return cli(QStringList{"--device", "ft232h:1-7"} + befehl); }
 
-    std::unique_ptr<UsbdevfsBus> bus = std::make_unique<UsbdevfsBus>();
     Ft232hUsbBoard board{uhr, 1, 7};
     std::unique_ptr<FtdiZugang> ftdi;
     std::string Zeilen;  // what reading the list back prints
@@ -120,14 +119,13 @@ TEST_F(CliFt232h, AFailureInTheMiddleReportsNothingAsDoneAndReleasesTheChip)
     EXPECT_EQ(lauf.code, 1);
     EXPECT_EQ(lauf.aus, "");
     EXPECT_EQ(lauf.fehler.rfind("FT232H ft232h:1-7 ist nicht mehr da (abgezogen?)", 0), 0u) << lauf.fehler;
-    EXPECT_FALSE(bus->belegt(board));
+    EXPECT_FALSE(busse.belegt(board));
     EXPECT_FALSE(QFile::exists(pfad("aus.csv")));
 }
 
 TEST_F(CliFt232h, ARefusedNodeNamesTheUdevRule)
 {
-    if (!bus->verweigereZugriff(board))
-        GTEST_SKIP() << "this process opens any node (root)";
+    busse.verweigereZugriff(board);
     const auto verweigert = aufFt232h({"read"});
     EXPECT_EQ(verweigert.code, 1);
     for (const char* teil : {"Zugriff verweigert", "60-varnok-ft232h.rules", "plugdev"})
@@ -150,14 +148,14 @@ TEST_F(CliFt232h, WithoutDeviceItIsNotTakenByItself)
     const auto lauf = cli({"read"});
     EXPECT_EQ(lauf.code, 1);
     EXPECT_NE(lauf.fehler.find("parport"), std::string::npos) << lauf.fehler;
-    EXPECT_FALSE(bus->belegt(board));
+    EXPECT_FALSE(busse.belegt(board));
     EXPECT_EQ(board.transfers, 0) << "not even opened";
 }
 
 TEST_F(CliFt232h, AdapterListsEachChipWithTheFixWhereItCantBeOpened)
 {
     Ft232hUsbBoard zweites{uhr, 3, 12, 0x6010};
-    bus->stecke(zweites);
+    busse.stecke(zweites);
     starteLibusb();
     system.knoten = {{"/dev/bus/usb/001/007", 0}, {"/dev/bus/usb/003/012", -EACCES}};
     const auto lauf = cli({"adapter"});
@@ -253,7 +251,7 @@ TEST_P(CliFt232hBruch, EndsWithTheReasonAndClaimsNothing)
     for (const char* erfolg : {"beschrieben", "geprüft", "ausgelesen", "Relais"})
         EXPECT_EQ(lauf.aus.find(erfolg), std::string::npos) << lauf.aus;
     EXPECT_FALSE(QFile::exists(pfad("aus.csv")));
-    EXPECT_FALSE(bus->belegt(board));
+    EXPECT_FALSE(busse.belegt(board));
 }
 
 }  // namespace

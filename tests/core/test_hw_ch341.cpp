@@ -46,17 +46,6 @@ protected:
         return geraet->eeprom();
     }
 
-    std::string oeffnungsFehler(const std::string& device = "ch341")
-    {
-        try {
-            oeffne(device);
-        } catch (const GeraeteFehler& e) {
-            return e.what();
-        }
-        ADD_FAILURE() << device << " opened";
-        return {};
-    }
-
     // The packets in flight behind an answer that is late reach the chip
     // with it unread, and the chip refuses them: that and nothing else.
     void erwarteNurUngeleseneAntwort()
@@ -73,7 +62,6 @@ protected:
     KunstUhr uhr;
     FakeSystem system;
     Ch341Board board{uhr, 1, 7};
-    Ch341Board zweites{uhr, 2, 3};  // plugged in by the tests that want it
     UsbdevfsBusse busse{&uhr};
     UsbdevfsAnschluss& anschluss;
     std::unique_ptr<Usb> usb = Usb::neu();
@@ -103,15 +91,6 @@ TEST_F(Ch341, TheClockAskedFor)
     } catch (const GeraeteFehler& e) {
         EXPECT_NE(std::string(e.what()).find("Möglich sind: 20k, 100k, 400k, 750k."), std::string::npos) << e.what();
     }
-}
-
-TEST_F(Ch341, TheSerialDriverLetsGoForTheRunAndGetsTheBoardBack)
-{
-    anschluss.serienTreiber = true;
-    oeffne();
-    EXPECT_FALSE(anschluss.serienTreiber);
-    geraet.reset();
-    EXPECT_TRUE(anschluss.serienTreiber);
 }
 
 TEST_F(Ch341, ByteWriteAsksForTheAddressAcknowledgeOnlyThenTheFixedWaits)
@@ -225,72 +204,6 @@ TEST_F(Ch341, AFullWriteAReadAndThePollsGoOnePacketARequestOneStatusAtMostEachEn
     }
 }
 
-TEST_F(Ch341, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
-{
-    board.mitEeprom = false;
-    Eeprom& eeprom = offen();
-    try {
-        eeprom.SchreibeEEPROMByte(0x10, 0x55);
-        FAIL();
-    } catch (const BusFehler& e) {
-        EXPECT_STREQ(e.what(), KeineAntwort);
-    }
-    EXPECT_EQ(board.pakete, Zeilen{"aa 74 80 a0 83 00 10 55 75 00"}) << "a write ends with its stop anyway";
-    board.pakete.clear();
-    Puffer ziel;
-    StillerFortschritt still;
-    try {
-        eeprom.LeseEEPROM(ziel, still);
-        FAIL();
-    } catch (const BusFehler& e) {
-        EXPECT_STREQ(e.what(), KeineAntwort);
-    }
-    // What was in flight when the missing acknowledge came back, and no more;
-    // then the read ends with its unacknowledged byte and a stop.
-    ASSERT_LE(board.pakete.size(), Ch341Master::ImFlug + 1);
-    EXPECT_EQ(board.pakete.front(), "aa 74 80 a0 82 00 00 00");
-    EXPECT_EQ(board.pakete.back(), "aa c0 75 00");
-}
-
-TEST_F(Ch341, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
-{
-    kurzeWartezeit();
-    Eeprom& eeprom = offen();
-    std::vector<std::uint8_t> ziel(300);
-    StillerFortschritt still;
-    *board.eeprom = Eeprom24c256(Eeprom24c256::Speicher{});  // all zero: the chip holds SDA low
-    anschluss.stummNach = anschluss.urbs + 3;
-    EXPECT_THROW(eeprom.leseBereich(0, ziel.data(), ziel.size(), still), BusFehler);
-    geraet.reset();
-    anschluss.stummNach = -1;  // the board answers again, the chip kept its power
-
-    Eeprom& wieder = offen();
-    wieder.pruefeAdapter();
-    EXPECT_NO_THROW(wieder.SchreibeEEPROMByte(0x40, 0x41));
-    EXPECT_EQ(board.speicher()[0x40], 0x41);
-}
-
-TEST_F(Ch341, AnAnswerThatCameTooLateIsNotTakenForTheNextCommands)
-{
-    kurzeWartezeit();
-    Eeprom& eeprom = offen();
-    auto inhalt = board.eeprom->speicher();
-    for (std::size_t a = 0; a < inhalt.size(); ++a)
-        inhalt[a] = static_cast<std::uint8_t>(a * 5 + 1);
-    *board.eeprom = Eeprom24c256(inhalt);
-    std::vector<std::uint8_t> ziel(4);
-    StillerFortschritt still;
-    anschluss.spaetBei = anschluss.urbs;  // the answer to the read's first packet
-    EXPECT_THROW(eeprom.leseBereich(0x100, ziel.data(), ziel.size(), still), BusFehler);
-    erwarteNurUngeleseneAntwort();
-
-    // The next command checks the adapter first, as every command does.
-    eeprom.pruefeAdapter();
-    eeprom.leseBereich(0x200, ziel.data(), ziel.size(), still);
-    EXPECT_TRUE(std::equal(ziel.begin(), ziel.end(), inhalt.begin() + 0x200));
-    EXPECT_EQ(board.speicher(), inhalt) << "the address write that was cut off wrote nothing";
-}
-
 TEST_F(Ch341, APageCutOffIsNotCommittedByTheNextCommand)
 {
     kurzeWartezeit();
@@ -322,126 +235,6 @@ TEST_F(Ch341, AChipThatStopsAnsweringInAPageIsCaughtByThePolls)
     ASSERT_GT(board.pakete.size(), 3u);
     EXPECT_EQ(board.pakete.back(), "aa 74 80 a0 75 00") << "the page, then polls until the limit";
     EXPECT_EQ(board.speicher()[0x0200], 0xFF);
-}
-
-struct UsbFall {
-    const char* name;
-    int UsbdevfsAnschluss::*knopf;
-    std::vector<const char*> imText;
-};
-
-class Ch341Usb : public Ch341, public ::testing::WithParamInterface<UsbFall> {};
-
-INSTANTIATE_TEST_SUITE_P(
-    Faelle, Ch341Usb,
-    ::testing::Values(UsbFall{"Abgezogen", &UsbdevfsAnschluss::abziehenNach,
-                              {"CH341A ch341:1-7 ist nicht mehr da (abgezogen?)", "abgebrochen"}},
-                      UsbFall{"Zeitueberschreitung", &UsbdevfsAnschluss::stummNach,
-                              {"CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung", "einstecken"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_P(Ch341Usb, AFailureInTheMiddleEndsTheCommandWithTheReason)
-{
-    const auto& f = GetParam();
-    kurzeWartezeit();
-    Eeprom& eeprom = offen();
-    std::vector<std::uint8_t> seite(64, 0x42);
-    anschluss.*f.knopf = anschluss.urbs + 3;
-    try {
-        eeprom.schreibeSeite(0x0200, seite.data(), seite.size());
-        FAIL();
-    } catch (const BusFehler& e) {
-        for (const char* teil : f.imText)
-            EXPECT_NE(std::string(e.what()).find(teil), std::string::npos) << e.what();
-        EXPECT_EQ(e.ort().geraet, "ch341:1-7");
-    }
-    geraet.reset();
-    EXPECT_FALSE(anschluss.belegt);
-}
-
-struct OeffnenFall {
-    const char* name;
-    const char* device;
-    void (*richte)(UsbdevfsBusse& busse, Ch341Board& board, UsbdevfsAnschluss& anschluss);
-    std::vector<const char*> imText;
-};
-
-class Ch341Oeffnen : public Ch341, public ::testing::WithParamInterface<OeffnenFall> {};
-
-INSTANTIATE_TEST_SUITE_P(
-    Faelle, Ch341Oeffnen,
-    ::testing::Values(
-        OeffnenFall{"KeinBoard", "ch341", [](UsbdevfsBusse& u, Ch341Board& b, UsbdevfsAnschluss&) { u.ziehe(b); },
-                    {"kein CH341A-Programmer (USB-Kennung 1a86:5512) gefunden", "eingesteckt?"}},
-        OeffnenFall{"AndereNummer", "ch341:1-9", [](UsbdevfsBusse&, Ch341Board&, UsbdevfsAnschluss&) {},
-                    {"ch341:1-9", "eingesteckt?", "gefunden sind: ch341:1-7"}},
-        OeffnenFall{"KeinZugriff", "ch341",
-                    [](UsbdevfsBusse& u, Ch341Board& b, UsbdevfsAnschluss&) { u.verweigereZugriff(b); },
-                    {"ch341:1-7 (/dev/bus/usb/001/007)", "Zugriff verweigert", "60-varnok-ch341.rules",
-                     "udevadm control --reload", "plugdev"}},
-        OeffnenFall{"TreiberLaesstNichtLos", "ch341",
-                    [](UsbdevfsBusse&, Ch341Board&, UsbdevfsAnschluss& a) {
-                        a.serienTreiber = true;
-                        a.treiberLaesstLos = false;
-                    },
-                    {"serielle Kerneltreiber ch341", "sudo modprobe -r ch341"}},
-        OeffnenFall{"StummBeimEinstellen", "ch341:1-7",
-                    [](UsbdevfsBusse&, Ch341Board&, UsbdevfsAnschluss& a) { a.stummNach = 0; },
-                    {"Zeitüberschreitung"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_P(Ch341Oeffnen, RefusalNamesTheBoardTheReasonAndTheFixAndLeavesItAsItWas)
-{
-    const auto& f = GetParam();
-    kurzeWartezeit();
-    f.richte(busse, board, anschluss);
-    const bool treiber = anschluss.serienTreiber;
-    const std::string text = oeffnungsFehler(f.device);
-    for (const char* teil : f.imText)
-        EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
-    EXPECT_FALSE(anschluss.belegt);
-    EXPECT_FALSE(anschluss.belegt);
-    EXPECT_EQ(anschluss.serienTreiber, treiber);
-}
-
-TEST_F(Ch341, ASecondProgramOnTheSameBoardIsRefusedWhileTheFirstGoesOn)
-{
-    Eeprom& erstes = offen();
-    auto zweites = std::move(geraet);
-    const std::string text = oeffnungsFehler();
-    EXPECT_NE(text.find("ch341:1-7 lässt sich nicht belegen: Gerät oder Ressource belegt"), std::string::npos) << text;
-    EXPECT_NE(text.find("das Programm beenden"), std::string::npos) << text;
-    EXPECT_NO_THROW(erstes.SchreibeEEPROMByte(0x20, 0x21));
-    EXPECT_EQ(board.speicher()[0x20], 0x21);
-}
-
-TEST_F(Ch341, ChoosesAmongBoardsByBusAndDeviceAndIgnoresOtherUsbDevices)
-{
-    busse.steckeFremdes(1, 2, 0x046D, 0xC077);  // a mouse
-    busse.steckeFremdes(2, 1, 0x1A86, 0x7523);  // a CH340 serial adapter
-    const UsbdevfsAnschluss& dort = busse.stecke(zweites);
-    oeffne("ch341:1-7");
-    EXPECT_TRUE(anschluss.belegt);
-    EXPECT_FALSE(dort.belegt);
-    geraet.reset();
-    // libusb lists the last one sysfs names first.
-    oeffne("ch341");
-    EXPECT_TRUE(dort.belegt) << "the first one found";
-}
-
-TEST(Ch341Angabe, BusAndDeviceAsLsusbCountsThem)
-{
-    EXPECT_EQ(Geraeteangabe::lies("ch341:1-7").text(), "ch341:1-7");
-    EXPECT_EQ(Geraeteangabe::lies("ch341:12-127").text(), "ch341:12-127");
-    EXPECT_EQ(Geraeteangabe::lies("ch341").text(), "ch341");
-    for (const char* falsch : {"ch341:x", "ch341:1-", "ch341:-7", "ch341:1-7-2", "ch341:1-128", "ch341:0-3"}) {
-        try {
-            Geraeteangabe::lies(falsch);
-            ADD_FAILURE() << falsch;
-        } catch (const GeraeteFehler& e) {
-            EXPECT_NE(std::string(e.what()).find("etwa ch341:1-7"), std::string::npos) << e.what();
-        }
-    }
 }
 
 }  // namespace

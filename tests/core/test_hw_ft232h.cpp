@@ -3,6 +3,7 @@
 // it makes, and every way opening and USB can fail.
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
 #include <linux/usbdevice_fs.h>
 #include <sys/resource.h>
 
@@ -16,9 +17,8 @@
 #include "adapter/ft232hmaster.h"
 #include "bus/busfehler.h"
 #include "doubles/ch341emulator.h"
-#include "doubles/fremdgeraet.h"
 #include "doubles/ft232husb.h"
-#include "doubles/usbdevfsbus.h"
+#include "doubles/usbdevfsbusse.h"
 #include "eeprom/eeprom.h"
 #include "eeprom/schnell.h"
 #include "eeprom_umgebung.h"
@@ -36,17 +36,18 @@ public:
     explicit Ft232h(std::uint16_t produkt = 0x6014) : board(uhr, 1, 7, produkt) {}
 
     // The board is plugged in at the first need, libusb started after it.
-    UsbdevfsBus::Kernelseite& kernel()
+    UsbdevfsAnschluss& kernel()
     {
-        if (!kernel_)
+        if (!kernel_) {
             kernel_ = &bus.stecke(board);
+            kernel_->treiberName = "ftdi_sio";
+        }
         return *kernel_;
     }
     FtdiZugang& zugang()
     {
         if (!zugang_) {
-            if (eingesteckt)
-                kernel();
+            kernel();
             zugang_ = FtdiZugang::neu();
         }
         return *zugang_;
@@ -59,23 +60,7 @@ public:
         master = std::make_unique<Ft232hMaster>(zugang(), rest, takt, uhr);
         eeprom = std::make_unique<Eeprom>(*master);
     }
-    // The master's requests: libftdi sends one in pieces of at most 4,096
-    // bytes, and each ends with a send-immediate.
-    Zeilen anfragen() const
-    {
-        Zeilen ganze;
-        std::string teil;
-        for (const auto& a : board.anfragen) {
-            teil += (teil.empty() ? "" : " ") + a;
-            if (a.size() >= 2 && a.compare(a.size() - 2, 2, "87") == 0) {
-                ganze.push_back(teil);
-                teil.clear();
-            }
-        }
-        if (!teil.empty())
-            ganze.push_back(teil);
-        return ganze;
-    }
+    Zeilen anfragen() const { return board.ganzeAnfragen(); }
     void schliesse()
     {
         eeprom.reset();
@@ -112,10 +97,9 @@ public:
     void TearDown() override { EXPECT_EQ(board.fehler, Zeilen{}) << "the chip would not have understood this"; }
 
     KunstUhr uhr;
-    UsbdevfsBus bus;
+    UsbdevfsBusse bus;
     Ft232hUsbBoard board;
-    bool eingesteckt = true;
-    UsbdevfsBus::Kernelseite* kernel_ = nullptr;
+    UsbdevfsAnschluss* kernel_ = nullptr;
     std::unique_ptr<FtdiZugang> zugang_;
     std::unique_ptr<Ft232hMaster> master;
     std::unique_ptr<Eeprom> eeprom;
@@ -153,15 +137,6 @@ TEST_F(Ft232h, TheControlRequestsAreTheOnesTheChipKnows)
     EXPECT_EQ(board.steuerung({0x40, 0x0B, 0x0100, 1, 0}, daten), -EPIPE) << "asynchronous bit-bang";
     EXPECT_EQ(board.fehler.size(), 2u);
     board.fehler.clear();
-}
-
-TEST_F(Ft232h, TheSerialDriverLetsGoForTheRunAndGetsTheChipBack)
-{
-    kernel().treiber = "ftdi_sio";
-    oeffne();
-    EXPECT_TRUE(bus.belegt(board));
-    schliesse();
-    EXPECT_EQ(kernel().treiber, "ftdi_sio");
 }
 
 // Every clock carries every operation of the driver; the simulated chip
@@ -294,37 +269,6 @@ TEST_F(Ft232h, At1mEveryReadGoesTwiceAndADifferenceIsAnErrorNotData)
     }
 }
 
-TEST_F(Ft232h, AnEmptySocketIsNoAnswerAndTheRestOfTheStreamStaysUnsent)
-{
-    board.mitEeprom = false;
-    Eeprom& e = offen();
-    erwarteKeineAntwort([&] { e.SchreibeEEPROMByte(0x10, 0x55); });
-    EXPECT_EQ(anfragen().size(), 1u) << "a write ends with its stop anyway";
-    board.anfragen.clear();
-    Puffer ziel;
-    StillerFortschritt still;
-    erwarteKeineAntwort([&] { e.LeseEEPROM(ziel, still); });
-    ASSERT_EQ(anfragen().size(), 2u) << "the read's first request, then a stop alone";
-    EXPECT_EQ(anfragen()[1].find("20 00 00"), std::string::npos);
-}
-
-TEST_F(Ft232h, AChipLeftSendingByACutOffReadLetsGoAtTheNextOpening)
-{
-    Eeprom& e = offen();
-    std::vector<std::uint8_t> ziel(3000);
-    StillerFortschritt still;
-    *board.eeprom = Eeprom24c256(Eeprom24c256::Speicher{});  // all zero: the chip holds SDA low
-    board.stoere(Stoerung::Stumm, Ft232hUsbBoard::nach(2));
-    EXPECT_THROW(e.leseBereich(0, ziel.data(), ziel.size(), still), BusFehler);
-    schliesse();
-    board.stoere(Stoerung::Keine);  // the chip answers again, the EEPROM kept its power
-
-    Eeprom& wieder = offen();
-    wieder.pruefeAdapter();
-    EXPECT_NO_THROW(wieder.SchreibeEEPROMByte(0x40, 0x41));
-    EXPECT_EQ(board.speicher()[0x40], 0x41);
-}
-
 using Bytes = std::vector<std::uint8_t>;
 
 // A page write cut off, as when the program is killed: after the third data
@@ -430,22 +374,6 @@ TEST_P(Ft232hGanz, WritesVerifiesAndReadsItAllWithoutAFightInTheModesPhases)
     EXPECT_GE(board.kuerzestesTief.count(), lauf.tief.count()) << "ns";
 }
 
-TEST_F(Ft232h, AnAnswerThatCameTooLateIsNotTakenForTheNextCommands)
-{
-    Eeprom& e = offen();
-    fuelle(5);
-    const auto& inhalt = board.eeprom->speicher();
-    std::vector<std::uint8_t> ziel(4);
-    StillerFortschritt still;
-    board.stoere(Stoerung::Spaet);  // the answer to the read's request
-    EXPECT_THROW(e.leseBereich(0x100, ziel.data(), ziel.size(), still), BusFehler);
-
-    // The next command checks the adapter first, as every command does.
-    e.pruefeAdapter();
-    e.leseBereich(0x200, ziel.data(), ziel.size(), still);
-    EXPECT_TRUE(std::equal(ziel.begin(), ziel.end(), inhalt.begin() + 0x200));
-}
-
 TEST_F(Ft232h, AChipThatStopsAnsweringFailsThePageAndWritesNothing)
 {
     Eeprom& e = offen();
@@ -467,43 +395,10 @@ TEST_F(Ft232h, ABusHeldLowIsNoAdapter)
     }
 }
 
-struct UsbFall {
-    const char* name;
-    Stoerung stoerung;
-    std::vector<const char*> imText;
-};
-
-class Ft232hUsb : public Ft232h, public ::testing::WithParamInterface<UsbFall> {};
-
-INSTANTIATE_TEST_SUITE_P(
-    Faelle, Ft232hUsb,
-    ::testing::Values(UsbFall{"Abgezogen", Stoerung::Abgezogen,
-                              {"FT232H ft232h:1-7 ist nicht mehr da (abgezogen?)", "abgebrochen"}},
-                      UsbFall{"Zeitueberschreitung", Stoerung::Stumm,
-                              {"FT232H ft232h:1-7 antwortet nicht (Zeitüberschreitung", "einstecken"}},
-                      UsbFall{"Blockiert", Stoerung::Blockiert,
-                              {"FT232H ft232h:1-7: USB-Übertragung fehlgeschlagen"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_P(Ft232hUsb, AFailureInTheMiddleEndsTheCommandWithTheReason)
-{
-    const auto& f = GetParam();
-    Eeprom& e = offen();
-    std::vector<std::uint8_t> seite(64, 0x42);
-    board.stoere(f.stoerung);
-    try {
-        e.schreibeSeite(0x0200, seite.data(), seite.size());
-        FAIL();
-    } catch (const BusFehler& fehler) {
-        for (const char* teil : f.imText)
-            EXPECT_NE(std::string(fehler.what()).find(teil), std::string::npos) << fehler.what();
-    }
-    schliesse();
-    EXPECT_EQ(bus.offen(board), 0);
-}
-
 class Ft232hOeffnen;
 
+// What only the FT232H has at opening; the refusals every USB programmer
+// shares are in test_hw_usbprogrammer.cpp.
 struct OeffnenFall {
     const char* name;
     const char* rest;
@@ -511,43 +406,16 @@ struct OeffnenFall {
     std::vector<const char*> imText;
 };
 
-class Ft232hOeffnen : public Ft232h, public ::testing::WithParamInterface<OeffnenFall> {
-public:
-    Fremdgeraet maus{1, 2, 0x046D, 0xC077};
-    bool geht = true;  // the machine can stage the case
-};
+class Ft232hOeffnen : public Ft232h, public ::testing::WithParamInterface<OeffnenFall> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, Ft232hOeffnen,
     ::testing::Values(
-        OeffnenFall{"KeinChip", "",
-                    [](Ft232hOeffnen& t) {
-                        t.eingesteckt = false;
-                        t.bus.stecke(t.maus);
-                    },
-                    {"kein FT232H, FT2232H oder FT4232H (USB-Kennung 0403:6014, 6010 oder 6011)", "eingesteckt?"}},
-        OeffnenFall{"AndereNummer", "1-9", [](Ft232hOeffnen&) {},
-                    {"ft232h:1-9", "eingesteckt?", "gefunden sind: ft232h:1-7"}},
-        OeffnenFall{"KeinZugriff", "",
-                    [](Ft232hOeffnen& t) {
-                        t.kernel();
-                        t.geht = t.bus.verweigereZugriff(t.board);
-                    },
-                    {"ft232h:1-7 (/dev/bus/usb/001/007)", "Zugriff verweigert", "60-varnok-ft232h.rules",
-                     "udevadm control --reload", "plugdev"}},
-        OeffnenFall{"TreiberLaesstNichtLos", "",
-                    [](Ft232hOeffnen& t) {
-                        t.kernel().treiber = "ftdi_sio";
-                        t.kernel().treiberLaesstLos = false;
-                    },
-                    {"serielle Kerneltreiber ftdi_sio", "sudo modprobe -r ftdi_sio"}},
         // libftdi1's own opening fails: its reset of the chip.
         OeffnenFall{"AbgezogenBeimOeffnen", "", [](Ft232hOeffnen& t) { t.board.stoere(Stoerung::Abgezogen); },
                     {"ft232h:1-7 lässt sich nicht belegen: ", "abziehen und wieder einstecken"}},
         OeffnenFall{"BlockiertBeimOeffnen", "", [](Ft232hOeffnen& t) { t.board.stoere(Stoerung::Blockiert); },
                     {"ft232h:1-7 lässt sich nicht belegen: ", "abziehen und wieder einstecken"}},
-        OeffnenFall{"StummBeimEinrichten", "1-7", [](Ft232hOeffnen& t) { t.board.stoere(Stoerung::Stumm); },
-                    {"Zeitüberschreitung"}},
         OeffnenFall{"BusBlockiert", "", [](Ft232hOeffnen& t) { t.board.sdaKlemmt = true; }, {KeinAdapter}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -555,17 +423,13 @@ TEST_P(Ft232hOeffnen, RefusalNamesTheChipTheReasonAndTheFixAndLeavesItAsItWas)
 {
     const auto& f = GetParam();
     f.richte(*this);
-    if (!geht)
-        GTEST_SKIP() << "this process opens any node (root)";
-    const std::string treiber = eingesteckt ? kernel().treiber : "";
+    const bool treiber = kernel().serienTreiber;
     const std::string text = oeffnungsFehler(f.rest);
     for (const char* teil : f.imText)
         EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
-    if (!eingesteckt)
-        return;
     EXPECT_EQ(bus.offen(board), 0);
     EXPECT_FALSE(bus.belegt(board));
-    EXPECT_EQ(kernel().treiber, treiber);
+    EXPECT_EQ(kernel().serienTreiber, treiber);
 }
 
 // libftdi1 makes a libusb context of its own for each chip it opens; where
@@ -579,112 +443,36 @@ TEST_F(Ft232h, NoDescriptorLeftForLibftdiIsARefusal)
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &vorher), 0);
     bool knapp = false;
     // The driver's question is the last thing before libftdi1 starts.
-    bus.vorIoctl = [&](unsigned long anfrage) {
+    bus.vorIoctl([&](unsigned long anfrage) {
         if (anfrage != USBDEVFS_GETDRIVER || knapp)
             return;
         knapp = true;
         rlimit keine = vorher;
         keine.rlim_cur = 3;
         setrlimit(RLIMIT_NOFILE, &keine);
-    };
+    });
     const std::string text = oeffnungsFehler();
     setrlimit(RLIMIT_NOFILE, &vorher);
-    bus.vorIoctl = nullptr;
+    bus.vorIoctl(nullptr);
     EXPECT_NE(text.find("ft232h:1-7 lässt sich nicht belegen"), std::string::npos) << text;
     EXPECT_EQ(bus.offen(board), 0);
     oeffne();
     EXPECT_TRUE(bus.belegt(board)) << "with descriptors again it opens";
 }
 
-// The node the listing read, refused when libftdi opens it again (its -8).
-class BelegenVerweigert final : public FtdiZugang {
-public:
-    explicit BelegenVerweigert(FtdiZugang& echt) : echt_(echt) {}
-    UsbFehler geraete(std::vector<UsbGeraet>& alle) override { return echt_.geraete(alle); }
-    UsbFehler oeffne(const UsbGeraet&, Uhr&, std::unique_ptr<FtdiVerbindung>& verbindung) override
-    {
-        verbindung = std::make_unique<Verbindung>();
-        return UsbFehler::Keiner;
-    }
-
-private:
-    struct Verbindung final : FtdiVerbindung {
-        UsbFehler treiberAktiv(bool& aktiv) override { return aktiv = false, UsbFehler::Keiner; }
-        UsbFehler loeseTreiber() override { return UsbFehler::Keiner; }
-        UsbFehler bindeTreiber() override { return UsbFehler::Keiner; }
-        UsbFehler belege() override { return UsbFehler::KeinZugriff; }
-        UsbFehler gibFrei() override { return UsbFehler::NichtGefunden; }
-        UsbFehler setzeZurueck() override { return UsbFehler::Sonstiger; }
-        UsbFehler leerePuffer() override { return UsbFehler::Sonstiger; }
-        UsbFehler setzeLatenz(unsigned) override { return UsbFehler::Sonstiger; }
-        UsbFehler setzeModus(FtdiModus) override { return UsbFehler::Sonstiger; }
-        UsbFehler schreibe(const std::uint8_t*, std::size_t) override { return UsbFehler::Sonstiger; }
-        UsbFehler lese(std::uint8_t*, std::size_t, std::size_t&, unsigned) override { return UsbFehler::Sonstiger; }
-    };
-    FtdiZugang& echt_;
-};
-
+// The node our listing opened, refused when libftdi1 opens it again.
 TEST_F(Ft232h, PermissionsRefusedAtClaimingGiveTheUdevFix)
 {
-    BelegenVerweigert verweigert(zugang());
+    kernel();
+    bus.verweigereZugriff(board, 1);
     try {
-        Ft232hMaster m(verweigert, "", "", uhr);
+        oeffne();
         FAIL();
     } catch (const GeraeteFehler& e) {
         const std::string text = e.what();
         for (const char* teil : {"ft232h:1-7 (/dev/bus/usb/001/007)", "Zugriff verweigert", "60-varnok-ft232h.rules"})
             EXPECT_NE(text.find(teil), std::string::npos) << teil << " in: " << text;
         EXPECT_EQ(text.find("einstecken."), std::string::npos) << text;
-    }
-}
-
-TEST_F(Ft232h, ASecondProgramOnTheSameChipIsRefusedWhileTheFirstGoesOn)
-{
-    oeffne();
-    auto ersterMaster = std::move(master);
-    auto erstes = std::move(eeprom);
-    const std::string text = oeffnungsFehler();
-    EXPECT_NE(text.find("ft232h:1-7 lässt sich nicht belegen: Gerät oder Ressource belegt"), std::string::npos)
-        << text;
-    EXPECT_NE(text.find("das Programm beenden"), std::string::npos) << text;
-    EXPECT_NO_THROW(erstes->SchreibeEEPROMByte(0x20, 0x21));
-    EXPECT_EQ(board.speicher()[0x20], 0x21);
-    erstes.reset();
-}
-
-TEST_F(Ft232h, ChoosesAmongChipsByBusAndDeviceAndIgnoresOtherUsbDevices)
-{
-    Ft232hUsbBoard zweites{uhr, 2, 3, 0x6010};  // an FT2232H
-    // A mouse, and an FT232R, which has no MPSSE.
-    Fremdgeraet maus{1, 2, 0x046D, 0xC077};
-    Fremdgeraet ft232r{2, 1, 0x0403, 0x6001};
-    kernel();
-    bus.stecke(zweites);
-    bus.stecke(maus);
-    bus.stecke(ft232r);
-    oeffne("2-3");
-    EXPECT_TRUE(bus.belegt(zweites));
-    EXPECT_FALSE(bus.belegt(board));
-    const auto boards = ft232hBoards(zugang());
-    ASSERT_EQ(boards.size(), 2u);
-    oeffne();
-    // The first one libusb lists.
-    EXPECT_EQ(master->bezeichnung(), "ft232h:" + std::to_string(boards[0].bus) + "-" + std::to_string(boards[0].adresse));
-    EXPECT_EQ(zweites.fehler, Zeilen{});
-    schliesse();
-}
-
-TEST(Ft232hAngabe, BusAndDeviceAsLsusbCountsThem)
-{
-    for (const char* richtig : {"ft232h", "ft232h:1-7", "ft232h:12-127"})
-        EXPECT_EQ(Geraeteangabe::lies(richtig).text(), richtig);
-    for (const char* falsch : {"x", "1-", "-7", "1-7-2", "1-128", "0-3", "1--7", " 1-7", "1-7 ", "+1-7"}) {
-        try {
-            Geraeteangabe::lies(std::string("ft232h:") + falsch);
-            ADD_FAILURE() << falsch;
-        } catch (const GeraeteFehler& e) {
-            EXPECT_NE(std::string(e.what()).find("etwa ft232h:1-7"), std::string::npos) << e.what();
-        }
     }
 }
 
@@ -698,7 +486,7 @@ TEST(Ft232hSuche, ListsEachChipWithTheFixWhereItCantBeOpened)
     const auto finde = Geraeteangabe::lies("ft232h").art->finde;
     Suchergebnis ergebnis;
     {
-        UsbdevfsBus bus;
+        UsbdevfsBusse bus;
         Ft232hUsbBoard erstes{uhr, 1, 7};
         Ft232hUsbBoard zweites{uhr, 3, 12, 0x6011};
         bus.stecke(erstes);

@@ -46,8 +46,8 @@ public:
     // What the tests set.
     bool mitEeprom = true;            // a chip in the socket
     int eepromStummNach = -1;         // the chip stops answering from this transfer on
-    // An answer as it should not be, at this transfer: one byte short, one
-    // byte too many, or the one before over again.
+    // An answer as it should not be, the first from this transfer on: one
+    // byte short, or one byte too many.
     enum class Stoerung { Keine, Kurz, Lang };
     Stoerung stoerung = Stoerung::Keine;
     int stoerBei = -1;
@@ -121,7 +121,9 @@ public:
         Antwort a = std::move(antworten_.front());
         antworten_.pop_front();
         zurueck_ = std::max(uhr_.nanos(), a.bereit) + rundreise.count() / 2;
-        antwort = nummer == stoerBei ? gestoert(a.bytes) : a.bytes;
+        antwort = stoerBei >= 0 && nummer >= stoerBei ? gestoert(a.bytes) : a.bytes;
+        if (stoerBei >= 0 && nummer >= stoerBei)
+            stoerBei = -1;
         status = 0;
         return true;
     }

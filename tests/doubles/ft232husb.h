@@ -60,6 +60,24 @@ public:
     // What the tests read: the control requests as they came.
     std::vector<std::string> steuerungen;
 
+    // The master's requests: libftdi sends one in pieces of at most 4,096
+    // bytes, and each ends with a send-immediate.
+    std::vector<std::string> ganzeAnfragen() const
+    {
+        std::vector<std::string> ganze;
+        std::string teil;
+        for (const auto& a : anfragen) {
+            teil += (teil.empty() ? "" : " ") + a;
+            if (a.size() >= 2 && a.compare(a.size() - 2, 2, "87") == 0) {
+                ganze.push_back(teil);
+                teil.clear();
+            }
+        }
+        if (!teil.empty())
+            ganze.push_back(teil);
+        return ganze;
+    }
+
     int bus() const override { return bus_; }
     int adresse() const override { return adresse_; }
     // The chip's own descriptors: bcdDevice tells libftdi which chip it is.

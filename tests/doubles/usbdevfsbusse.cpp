@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <dirent.h>
 #include <list>
 #include <stdexcept>
 #include <string>
@@ -105,6 +106,7 @@ struct UsbdevfsBusse::Knoten {
     UsbdevfsBoard* board;
     UsbdevfsAnschluss anschluss;
     std::string pfad;
+    std::string datei;         // the node in the testbed
     std::string sysfs;         // the device's place under /sys
     std::string beschreibung;  // its sysfs entry, as umockdev reads it
     bool ausSysfs = false;     // unplugged by the test: gone from sysfs too
@@ -114,20 +116,38 @@ struct UsbdevfsBusse::Knoten {
     std::vector<std::uint8_t> endpunkte;
     const void* belegtVon = nullptr;
     std::vector<const void*> wartend;  // clients whose last reap found nothing ready
+    std::vector<const void*> offene;   // clients that asked something since they opened the node
+    int oeffnungen = 0;
+    int zugriffBis = -1;  // the node's mode is taken away once it was opened this often
+
+    void belegtDurch(const void* client)
+    {
+        belegtVon = client;
+        anschluss.belegt = client != nullptr;
+    }
 
     bool handle(UMockdevIoctlClient* client);
     void vorbei(UMockdevIoctlClient* client);
     void ziehe();
 
 private:
-    int getDriver(UMockdevIoctlData* arg);
+    void zaehle(UMockdevIoctlClient* client);
+    // Each request's handler: its errno, 0, or -1 where it answered itself.
+    using Handler = int (Knoten::*)(UMockdevIoctlData* arg, UMockdevIoctlClient* client);
+    static const std::pair<unsigned long, Handler> Bearbeiter[];
+
+    int faehigkeiten(UMockdevIoctlData* arg, UMockdevIoctlClient* client);
+    int getDriver(UMockdevIoctlData* arg, UMockdevIoctlClient* client);
     int steuerIoctl(UMockdevIoctlData* arg, UMockdevIoctlClient* client);
     int belege(UMockdevIoctlData* arg, UMockdevIoctlClient* client);
     int gibFrei(UMockdevIoctlData* arg, UMockdevIoctlClient* client);
     int schicke(UMockdevIoctlData* arg, UMockdevIoctlClient* client);
+    int holeSofort(UMockdevIoctlData* arg, UMockdevIoctlClient* client) { return hole(arg, client, false); }
+    int holeWartend(UMockdevIoctlData* arg, UMockdevIoctlClient* client) { return hole(arg, client, true); }
     int hole(UMockdevIoctlData* arg, UMockdevIoctlClient* client, bool warten);
     int verwirf(UMockdevIoctlData* arg, UMockdevIoctlClient* client);
     void beende(Urb& u, int status, int laenge, bool beimBoard);
+    int gingWeg();
     void bedieneEin();
 };
 
@@ -174,6 +194,7 @@ struct Rechte {
 struct UsbdevfsBusse::Innen {
     KunstUhr* uhr;
     std::unique_ptr<Rechte> vorher;  // the thread's rights before it gave some up
+    std::function<void(unsigned long)> vorIoctl;
     std::list<FremdesGeraet> fremde;
     UMockdevTestbed* testbed = nullptr;
     std::mutex sperre;
@@ -202,72 +223,65 @@ void beimVerlassen(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer kno
 
 }  // namespace
 
+const std::pair<unsigned long, UsbdevfsBusse::Knoten::Handler> UsbdevfsBusse::Knoten::Bearbeiter[] = {
+    {USBDEVFS_GET_CAPABILITIES, &Knoten::faehigkeiten}, {USBDEVFS_GETDRIVER, &Knoten::getDriver},
+    {USBDEVFS_IOCTL, &Knoten::steuerIoctl},             {USBDEVFS_CLAIMINTERFACE, &Knoten::belege},
+    {USBDEVFS_RELEASEINTERFACE, &Knoten::gibFrei},      {USBDEVFS_SUBMITURB, &Knoten::schicke},
+    {USBDEVFS_REAPURBNDELAY, &Knoten::holeSofort},      {USBDEVFS_REAPURB, &Knoten::holeWartend},
+    {USBDEVFS_DISCARDURB, &Knoten::verwirf},
+};
+
 bool UsbdevfsBusse::Knoten::handle(UMockdevIoctlClient* client)
 {
     std::lock_guard<std::mutex> gesperrt(busse->sperre);
     UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
-    int fehler = 0;
-    switch (umockdev_ioctl_client_get_request(client)) {
-    case USBDEVFS_GET_CAPABILITIES:
-        if (anschluss.weg) {
-            fehler = ENODEV;
-        } else {
-            const DatenRef d = aufgeloest(arg, sizeof(std::uint32_t));
-            const std::uint32_t faehig = Faehigkeiten;
-            std::memcpy(d.d->data, &faehig, sizeof faehig);
-        }
-        break;
-    case USBDEVFS_GETDRIVER:
-        fehler = getDriver(arg);
-        break;
-    case USBDEVFS_IOCTL:
-        fehler = steuerIoctl(arg, client);
-        break;
-    case USBDEVFS_CLAIMINTERFACE:
-        fehler = belege(arg, client);
-        break;
-    case USBDEVFS_RELEASEINTERFACE:
-        fehler = gibFrei(arg, client);
-        break;
-    case USBDEVFS_SUBMITURB:
-        fehler = schicke(arg, client);
-        break;
-    case USBDEVFS_REAPURBNDELAY:
-        fehler = hole(arg, client, false);
-        break;
-    case USBDEVFS_REAPURB:
-        fehler = hole(arg, client, true);
-        break;
-    case USBDEVFS_DISCARDURB:
-        fehler = verwirf(arg, client);
-        break;
-    default:
-        fehler = ENOTTY;
-        break;
-    }
+    const unsigned long anfrage = umockdev_ioctl_client_get_request(client);
+    if (busse->vorIoctl)
+        busse->vorIoctl(anfrage);
+    zaehle(client);
+    // What was in flight may still be reaped from a board that is gone.
+    const bool ernte = anfrage == USBDEVFS_REAPURB || anfrage == USBDEVFS_REAPURBNDELAY || anfrage == USBDEVFS_DISCARDURB;
+    int fehler = anschluss.weg && !ernte ? ENODEV : ENOTTY;
+    for (const auto& [art, tue] : Bearbeiter)
+        if (art == anfrage && fehler != ENODEV)
+            fehler = (this->*tue)(arg, client);
     if (fehler < 0)
         return true;  // answered already
     umockdev_ioctl_client_complete(client, fehler ? -1 : 0, fehler);
     return true;
 }
 
-int UsbdevfsBusse::Knoten::getDriver(UMockdevIoctlData* arg)
+// A node's first request after it was opened: one more opening.
+void UsbdevfsBusse::Knoten::zaehle(UMockdevIoctlClient* client)
 {
-    if (anschluss.weg)
-        return ENODEV;
+    if (std::find(offene.begin(), offene.end(), client) != offene.end())
+        return;
+    offene.push_back(client);
+    if (++oeffnungen == zugriffBis)
+        chmod(datei.c_str(), 0);
+}
+
+int UsbdevfsBusse::Knoten::faehigkeiten(UMockdevIoctlData* arg, UMockdevIoctlClient*)
+{
+    const DatenRef d = aufgeloest(arg, sizeof(std::uint32_t));
+    const std::uint32_t faehig = Faehigkeiten;
+    std::memcpy(d.d->data, &faehig, sizeof faehig);
+    return 0;
+}
+
+int UsbdevfsBusse::Knoten::getDriver(UMockdevIoctlData* arg, UMockdevIoctlClient*)
+{
     const DatenRef d = aufgeloest(arg, sizeof(usbdevfs_getdriver));
     auto& frage = *reinterpret_cast<usbdevfs_getdriver*>(d.d->data);
-    const char* name = frage.interface != 0 ? nullptr : belegtVon ? "usbfs" : anschluss.serienTreiber ? "usbserial" : nullptr;
-    if (!name)
+    const std::string name = frage.interface != 0 ? "" : belegtVon ? "usbfs" : anschluss.serienTreiber ? anschluss.treiberName : "";
+    if (name.empty())
         return ENODATA;
-    std::snprintf(frage.driver, sizeof frage.driver, "%s", name);
+    std::snprintf(frage.driver, sizeof frage.driver, "%s", name.c_str());
     return 0;
 }
 
 int UsbdevfsBusse::Knoten::steuerIoctl(UMockdevIoctlData* arg, UMockdevIoctlClient*)
 {
-    if (anschluss.weg)
-        return ENODEV;
     const DatenRef d = aufgeloest(arg, sizeof(usbdevfs_ioctl));
     const auto& befehl = *reinterpret_cast<const usbdevfs_ioctl*>(d.d->data);
     if (befehl.ifno != 0)
@@ -293,34 +307,28 @@ int UsbdevfsBusse::Knoten::steuerIoctl(UMockdevIoctlData* arg, UMockdevIoctlClie
 
 int UsbdevfsBusse::Knoten::belege(UMockdevIoctlData* arg, UMockdevIoctlClient* client)
 {
-    if (anschluss.weg)
-        return ENODEV;
     if (schnittstelle(arg) != 0)
         return ENOENT;
     if (belegtVon == client)
         return 0;
+    if (anschluss.belegenVerweigert)
+        return EACCES;
     if (belegtVon || anschluss.serienTreiber)
         return EBUSY;
-    belegtVon = client;
-    anschluss.belegt = true;
+    belegtDurch(client);
     return 0;
 }
 
 int UsbdevfsBusse::Knoten::gibFrei(UMockdevIoctlData* arg, UMockdevIoctlClient* client)
 {
-    if (anschluss.weg)
-        return ENODEV;
     if (schnittstelle(arg) != 0 || belegtVon != client)
         return EINVAL;
-    belegtVon = nullptr;
-    anschluss.belegt = false;
+    belegtDurch(nullptr);
     return 0;
 }
 
 int UsbdevfsBusse::Knoten::schicke(UMockdevIoctlData* arg, UMockdevIoctlClient* client)
 {
-    if (anschluss.weg)
-        return ENODEV;
     Urb u{client, aufgeloest(arg, sizeof(usbdevfs_urb)), DatenRef()};
     const usbdevfs_urb& urb = u.urb();
     const int nummer = anschluss.urbs++;
@@ -339,8 +347,7 @@ int UsbdevfsBusse::Knoten::schicke(UMockdevIoctlData* arg, UMockdevIoctlClient* 
         // A bulk transfer claims the interface if nobody has.
         if (belegtVon != client && (belegtVon || anschluss.serienTreiber))
             return EBUSY;
-        belegtVon = client;
-        anschluss.belegt = true;
+        belegtDurch(client);
     }
     if (urb.buffer_length < 0 || (urb.type == USBDEVFS_URB_TYPE_CONTROL && urb.buffer_length < 8))
         return EINVAL;
@@ -353,6 +360,8 @@ int UsbdevfsBusse::Knoten::schicke(UMockdevIoctlData* arg, UMockdevIoctlClient* 
             return EFAULT;
         }
     }
+    if (anschluss.vorAus && urb.type == USBDEVFS_URB_TYPE_BULK && !(urb.endpoint & 0x80) && u.bytes())
+        anschluss.vorAus(u.bytes(), static_cast<std::size_t>(urb.buffer_length));
     u.stumm = (anschluss.stummNach >= 0 && nummer >= anschluss.stummNach) || nummer == anschluss.spaetBei;
     flug.push_back(std::move(u));
     Urb& neu = flug.back();
@@ -370,12 +379,16 @@ int UsbdevfsBusse::Knoten::schicke(UMockdevIoctlData* arg, UMockdevIoctlClient* 
         const bool herein = (setup.bmRequestType & 0x80) != 0;
         std::vector<std::uint8_t> daten(herein ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>(p + 8, p + 8 + raum));
         const int status = board->steuerung(setup, daten);
+        if (status == -ENODEV)
+            return gingWeg();
         std::size_t n = herein ? std::min(daten.size(), raum) : raum;
         if (herein && status == 0)
             std::memcpy(neu.bytes() + 8, daten.data(), n);
         beende(neu, status, status == 0 ? static_cast<int>(n) : 0, true);
     } else if (!neu.ein()) {
         const int status = board->bulkAus(urb.endpoint, neu.bytes(), static_cast<std::size_t>(urb.buffer_length));
+        if (status == -ENODEV)
+            return gingWeg();
         beende(neu, status, status == 0 ? urb.buffer_length : 0, true);
     }
     bedieneEin();
@@ -403,6 +416,10 @@ void UsbdevfsBusse::Knoten::bedieneEin()
         if (u.stumm || !board->bulkEin(e, platz, antwort, status)) {
             fertigeEndpunkte.push_back(e);  // later INs on it wait behind this one
             continue;
+        }
+        if (status == -ENODEV) {
+            ziehe();  // what is in flight ends with -ESHUTDOWN
+            return;
         }
         // More than asked for: the host controller takes what fits and calls it babble.
         const std::size_t n = std::min(antwort.size(), platz);
@@ -479,17 +496,23 @@ void UsbdevfsBusse::Knoten::vorbei(UMockdevIoctlClient* client)
     // Closing the node kills its URBs and releases its claim.
     flug.remove_if([client](const Urb& u) { return u.client == client; });
     wartend.erase(std::remove(wartend.begin(), wartend.end(), client), wartend.end());
-    if (belegtVon == client) {
-        belegtVon = nullptr;
-        anschluss.belegt = false;
-    }
+    offene.erase(std::remove(offene.begin(), offene.end(), client), offene.end());
+    if (belegtVon == client)
+        belegtDurch(nullptr);
+}
+
+// The board answered a request by going: the URB just submitted goes with it.
+int UsbdevfsBusse::Knoten::gingWeg()
+{
+    flug.pop_back();
+    ziehe();
+    return ENODEV;
 }
 
 void UsbdevfsBusse::Knoten::ziehe()
 {
     anschluss.weg = true;
-    belegtVon = nullptr;
-    anschluss.belegt = false;
+    belegtDurch(nullptr);
     for (auto& u : flug)
         if (!u.fertig)
             beende(u, -ESHUTDOWN, 0, false);
@@ -524,6 +547,9 @@ UsbdevfsAnschluss& UsbdevfsBusse::stecke(UsbdevfsBoard& board)
     char knoten[32];
     std::snprintf(knoten, sizeof knoten, "bus/usb/%03d/%03d", board.bus(), board.adresse());
     k.pfad = std::string("/dev/") + knoten;
+    gchar* wurzel = umockdev_testbed_get_root_dir(innen_->testbed);
+    k.datei = wurzel + k.pfad;
+    g_free(wurzel);
     k.handler = umockdev_ioctl_base_new();
     g_signal_connect(k.handler, "handle-ioctl", G_CALLBACK(beimIoctl), &k);
     g_signal_connect(k.handler, "client-vanished", G_CALLBACK(beimVerlassen), &k);
@@ -594,12 +620,16 @@ void UsbdevfsBusse::steckeWieder(UsbdevfsBoard& board)
     umockdev_testbed_uevent(innen_->testbed, k.sysfs.c_str(), "add");
 }
 
-void UsbdevfsBusse::verweigereZugriff(UsbdevfsBoard& board)
+void UsbdevfsBusse::verweigereZugriff(UsbdevfsBoard& board, int nachOeffnungen)
 {
-    gchar* wurzel = umockdev_testbed_get_root_dir(innen_->testbed);
-    const std::string knoten = wurzel + innen_->von(board).pfad;
-    g_free(wurzel);
-    chmod(knoten.c_str(), 0);
+    {
+        std::lock_guard<std::mutex> gesperrt(innen_->sperre);
+        Knoten& k = innen_->von(board);
+        if (nachOeffnungen > k.oeffnungen)
+            k.zugriffBis = nachOeffnungen;
+        else
+            chmod(k.datei.c_str(), 0);
+    }
     if (geteuid() != 0 || innen_->vorher)
         return;
     innen_->vorher = std::make_unique<Rechte>();
@@ -610,6 +640,33 @@ void UsbdevfsBusse::verweigereZugriff(UsbdevfsBoard& board)
                               ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
     ohne.daten[1].effective = innen_->vorher->daten[1].effective;
     ohne.setze();
+}
+
+int UsbdevfsBusse::offen(UsbdevfsBoard& board) const
+{
+    const std::string& ziel = innen_->von(board).datei;
+    int n = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (const dirent* e = readdir(fds)) {
+            char pfad[512] = {};
+            const std::string fd = std::string("/proc/self/fd/") + e->d_name;
+            if (readlink(fd.c_str(), pfad, sizeof pfad - 1) > 0 && ziel == pfad)
+                ++n;
+        }
+        closedir(fds);
+    }
+    return n;
+}
+
+bool UsbdevfsBusse::belegt(UsbdevfsBoard& board) const
+{
+    return innen_->von(board).anschluss.belegt && offen(board) > 0;
+}
+
+void UsbdevfsBusse::vorIoctl(std::function<void(unsigned long anfrage)> tue)
+{
+    std::lock_guard<std::mutex> gesperrt(innen_->sperre);
+    innen_->vorIoctl = std::move(tue);
 }
 
 UsbdevfsAnschluss& UsbdevfsBusse::anschluss(UsbdevfsBoard& board)

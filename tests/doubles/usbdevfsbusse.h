@@ -11,9 +11,12 @@
 // Make one before the Usb under test looks at the buses: libusb reads sysfs
 // once, at its start.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "doubles/kunstuhr.h"
@@ -33,13 +36,18 @@ public:
 // What the kernel knows of one plugged-in board.
 struct UsbdevfsAnschluss {
     bool serienTreiber = false;    // the serial driver holds interface 0
+    std::string treiberName = "usbserial";  // ... as the kernel names it: ch341, ftdi_sio
     bool treiberLaesstLos = true;  // ... and lets go when asked
+    bool belegenVerweigert = false;  // claims refused (EACCES), as to a process that dropped its privileges
     int abziehenNach = -1;         // gone from this URB on (counted from 0)
     int stummNach = -1;            // no URB ends from this one on: the board NAKs everything
     int spaetBei = -1;             // this IN URB gets its answer only after the host gave up on it
     int stoerBei = -1;             // this URB ends with `stoerStatus` and never reaches the board
     int stoerStatus = 0;           // as the host controller reports it: -EPROTO, -ENOENT, ...
     int urbs = 0;                  // URBs submitted so far
+    // Shown each bulk OUT before the board takes it (on umockdev's thread,
+    // the buses' lock held): to stage a failure from a packet on.
+    std::function<void(const std::uint8_t* daten, std::size_t laenge)> vorAus;
     bool belegt = false;           // interface 0 is claimed through a node
     bool weg = false;              // unplugged
 };
@@ -63,9 +71,18 @@ public:
     void steckeWieder(UsbdevfsBoard& board);
     UsbdevfsAnschluss& anschluss(UsbdevfsBoard& board);
     // Its node may not be opened by this user (EACCES), as without the udev
-    // rule. Run as root, the test's thread gives up overriding file modes
-    // until these buses go.
-    void verweigereZugriff(UsbdevfsBoard& board);
+    // rule; with `nachOeffnungen`, only once it was opened that often (a
+    // rule that changed in between). Run as root, the test's thread gives up
+    // overriding file modes until these buses go.
+    void verweigereZugriff(UsbdevfsBoard& board, int nachOeffnungen = 0);
+    // How often this process holds the board's node open: umockdev learns
+    // of a close only later, the process's descriptors at once.
+    int offen(UsbdevfsBoard& board) const;
+    // Interface 0 claimed: a claim lasts while its node is open, also where
+    // umockdev has not yet heard of the close.
+    bool belegt(UsbdevfsBoard& board) const;
+    // Called with each request before it is carried out, on umockdev's thread.
+    void vorIoctl(std::function<void(unsigned long anfrage)> tue);
 
     // Held while a board works for the client; take it to look at a board
     // while libusb may be busy.

@@ -10,7 +10,7 @@
 #include "doubles/hw_fakesystem.h"
 #include "doubles/ch341emulator.h"
 #include "doubles/ft232husb.h"
-#include "doubles/usbdevfsbus.h"
+#include "doubles/usbdevfsbusse.h"
 
 using namespace guitest;
 
@@ -37,7 +37,7 @@ private:
     varnok::test::FakeSystem system;
     varnok::test::EmulierterUsb usb;
     varnok::KunstUhr uhr;
-    std::unique_ptr<varnok::test::UsbdevfsBus> bus;
+    std::unique_ptr<varnok::test::UsbdevfsBusse> bus;
     std::unique_ptr<varnok::test::Ft232hUsbBoard> board;
     std::unique_ptr<varnok::FtdiZugang> ftdi;
     std::unique_ptr<QSettings> einstellungen;
@@ -50,7 +50,7 @@ void TestHauptfensterFt232h::init()
     system.knoten = {{"/dev/bus/usb/001/007", 0}};
     system.sysfsDateien.clear();
     system.sonst["open"] = -ENOENT;
-    bus = std::make_unique<varnok::test::UsbdevfsBus>();
+    bus = std::make_unique<varnok::test::UsbdevfsBusse>();
     board = std::make_unique<varnok::test::Ft232hUsbBoard>(uhr, 1, 7);
     bus->stecke(*board);
     ftdi = varnok::FtdiZugang::neu();
