@@ -11,7 +11,7 @@ namespace varnok {
 
 // A USB programmer's transfers as text, one line each, so that a user whose
 // board misbehaves can show exactly what went over USB:
-//   0.001234 aus 02 aa 74 80 a0 00 -> LIBUSB_TRANSFER_COMPLETED
+//   0.001234 aus 02 aa 74 80 a0 00 -> LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED
 // Written as it goes: a command that fails leaves its log.
 class PaketSpur {
 public:
