@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No display text of its own: the window gives the number, the command line the reason.
         SystemFall{"LeserWeg", true, EPIPE, "E/A-Fehler 32.",
                    "Datenübergabe unterbrochen, die Gegenseite liest nicht mehr."},
-        SystemFall{"Ein_Ausgabe", true, EIO, "E/A-Fehler 30.", "Ein-/Ausgabefehler."}),
+        SystemFall{"EinAusgabe", true, EIO, "E/A-Fehler 30.", "Ein-/Ausgabefehler."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(ListendateiVerweigert, SaysWhyAndLosesNothing)
