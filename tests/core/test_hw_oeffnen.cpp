@@ -21,8 +21,15 @@ struct OeffnenFall {
     const char* device;
     const char* aufruf;
     std::vector<int> ergebnisse;
-    std::vector<const char*> imText;  // besides the device itself
+    std::vector<const char*> imText;      // besides the device itself
+    std::vector<const char*> nichtImText = {};
 };
+
+// Refused at open the node or its driver may be missing; refused at claim
+// the node is there, so loading the module would not help.
+constexpr const char* Modul = "sudo modprobe ppdev";
+constexpr const char* Gruppe = "den Benutzer in die Gruppe lp aufnehmen (sudo usermod -aG lp $USER, danach neu anmelden)";
+constexpr const char* Beenden = "das Programm beenden, das das Gerät gerade benutzt";
 
 class GeraetOeffnen : public ::testing::TestWithParam<OeffnenFall> {};
 
@@ -30,17 +37,34 @@ INSTANTIATE_TEST_SUITE_P(
     Faelle, GeraetOeffnen,
     ::testing::Values(
         OeffnenFall{"ParportFehlt", "parport:/dev/parport0", "open", {-ENOENT},
-                    {"nicht öffnen", "nicht gefunden", "sudo modprobe ppdev", "--device"}},
+                    {"nicht öffnen: Datei oder Verzeichnis nicht gefunden", Modul, "--device"}},
+        OeffnenFall{"ParportOhneTreiber", "parport:/dev/parport0", "open", {-ENODEV},
+                    {"nicht öffnen: Gerät nicht vorhanden", Modul, "--device"}},
+        OeffnenFall{"ParportOhneAnschluss", "parport:/dev/parport0", "open", {-ENXIO},
+                    {"nicht öffnen: Gerät oder Adresse nicht vorhanden", Modul, "--device"}},
+        // The whole sentence once: the fix with its group filled in, then the way out.
         OeffnenFall{"ParportOhneRecht", "parport:/dev/parport0", "open", {-EACCES},
-                    {"Zugriff verweigert", "Gruppe lp", "usermod -aG lp", "--device"}},
+                    {"Gerät parport:/dev/parport0 lässt sich nicht öffnen: Zugriff verweigert. Abhilfe: den Benutzer "
+                     "in die Gruppe lp aufnehmen (sudo usermod -aG lp $USER, danach neu anmelden) oder mit "
+                     "--device ein anderes Gerät nennen."}},
+        OeffnenFall{"ParportNichtErlaubt", "parport:/dev/parport0", "open", {-EPERM},
+                    {"nicht öffnen: Operation nicht erlaubt", Gruppe, "--device"}},
         OeffnenFall{"ParportBelegtBeimOeffnen", "parport:/dev/parport1", "open", {-EBUSY},
-                    {"belegt", "Programm beenden", "--device"}},
-        // refused exclusively and then shared as well
+                    {"nicht öffnen: Gerät oder Ressource belegt", Beenden, "--device"}},
+        // Each claim is refused exclusively and then shared as well.
         OeffnenFall{"ParportBelegtBeimBelegen", "parport:/dev/parport0", "PPCLAIM", {-EBUSY, -EBUSY},
-                    {"nicht belegen", "belegt", "--device"}},
+                    {"nicht belegen: Gerät oder Ressource belegt", Beenden, "--device"}},
+        OeffnenFall{"ParportOhneRechtBeimBelegen", "parport:/dev/parport0", "PPCLAIM", {-EACCES, -EACCES},
+                    {"nicht belegen: Zugriff verweigert", Gruppe, "--device"}},
+        OeffnenFall{"ParportNichtErlaubtBeimBelegen", "parport:/dev/parport0", "PPCLAIM", {-EPERM, -EPERM},
+                    {"nicht belegen: Operation nicht erlaubt", Gruppe, "--device"}},
+        OeffnenFall{"ParportOhneTreiberBeimBelegen", "parport:/dev/parport0", "PPCLAIM", {-ENODEV, -ENODEV},
+                    {"nicht belegen: Gerät nicht vorhanden", "--device"}, {"modprobe"}},
+        OeffnenFall{"ParportOhneAnschlussBeimBelegen", "parport:/dev/parport0", "PPCLAIM", {-ENXIO, -ENXIO},
+                    {"nicht belegen: Gerät oder Adresse nicht vorhanden", "--device"}, {"modprobe"}},
         OeffnenFall{"I2cFehlt", "i2c:/dev/i2c-7", "open", {-ENOENT}, {"sudo modprobe i2c-dev", "--device"}},
         OeffnenFall{"I2cOhneRecht", "i2c:/dev/i2c-1", "open", {-EACCES},
-                    {"Zugriff verweigert", "Gruppe i2c", "--device"}},
+                    {"Zugriff verweigert", "Gruppe i2c", "usermod -aG i2c", "--device"}},
         OeffnenFall{"IoportOhneRecht", "ioport:0x378", "ioperm", {-EPERM},
                     {"root", "CAP_SYS_RAWIO", "parport:/dev/parport0"}},
         OeffnenFall{"IoportOhneKernelzugriff", "ioport:0x278", "ioperm", {-ENOSYS}, {"x86", "parport:/dev/parport0"}}),
@@ -62,21 +86,10 @@ TEST_P(GeraetOeffnen, RefusalNamesDeviceReasonAndFixAndLeavesNothingOpen)
         EXPECT_EQ(e.ort().geraet.rfind(f.device, 0), 0u) << "the error keeps the device it names: " << e.ort().geraet;
         for (const char* teil : f.imText)
             EXPECT_NE(text.find(teil), std::string::npos) << "missing \"" << teil << "\" in: " << text;
+        for (const char* teil : f.nichtImText)
+            EXPECT_EQ(text.find(teil), std::string::npos) << "\"" << teil << "\" in: " << text;
     }
     EXPECT_EQ(system.offen(), 0);
-}
-
-TEST(GeraetBelegen, ClaimFailureDoesNotSuggestLoadingTheModule)
-{
-    // The node opened, so the driver is there; ENXIO means something else here.
-    FakeSystem system;
-    system.sonst["PPCLAIM"] = -ENXIO;
-    try {
-        Geraet::oeffne(Geraeteangabe::lies("parport:/dev/parport0"), {}, std::make_unique<KunstUhr>(), system);
-        FAIL();
-    } catch (const GeraeteFehler& e) {
-        EXPECT_EQ(std::string(e.what()).find("modprobe"), std::string::npos) << e.what();
-    }
 }
 
 TEST(Geraetearten, EveryFormParsesToItsOwnRowAndEveryRowIsListed)

@@ -43,7 +43,11 @@ TEST(IoFehlerText, TexteMitPunkt)
         {100, "Versuch hinter dem Dateiende zu lesen."},
         {101, "Zu wenig Speicherplatz."},
         {106, "Ungültige numerische Eingabe."},
+        {1, "E/A-Fehler 1."},
+        {IoSchreibfehler, "E/A-Fehler 29."},
+        {IoLesefehler, "E/A-Fehler 30."},
         {32, "E/A-Fehler 32."},
+        {102, "E/A-Fehler 102."},
         {1005, "E/A-Fehler 1005."},
         {-1, "E/A-Fehler -1."},
     };

@@ -3,6 +3,7 @@
 // A file layer in memory, with the failures real files cannot be made to
 // show in a test run as root: refused opens, failing reads, a full disk.
 
+#include "datei/dateifehler.h"
 #include "datei/dateischicht.h"
 #include "datei/iofehler.h"
 #include "image/puffer.h"
@@ -27,8 +28,10 @@ public:
     std::map<std::string, std::string> dateien;
     std::set<std::string> sonderdateien;       // FIFOs and devices: written into, never replaced
     std::map<std::string, int> oeffnenFehler;  // name -> code
+    std::map<std::string, int> oeffnenErrno;   // name -> errno, turned into a message as for a real file
     std::optional<Lesefehler> lesefehler;
     int schreibFehler = 0;                     // code of a refused save
+    int schreibErrno = 0;                      // errno of a refused save, as for a real file
     std::size_t block = 7;                     // small, so reads cross block ends
     int oeffnungen = 0;
 
@@ -37,6 +40,8 @@ public:
         ++oeffnungen;
         if (auto f = oeffnenFehler.find(name); f != oeffnenFehler.end())
             throw IoFehler(f->second);
+        if (auto f = oeffnenErrno.find(name); f != oeffnenErrno.end())
+            wirfDateifehler(f->second, IoZugriffVerweigert, name);
         auto d = dateien.find(name);
         if (d == dateien.end())
             throw IoFehler(IoNichtGefunden);
@@ -50,6 +55,8 @@ public:
     {
         if (schreibFehler != 0)
             throw IoFehler(schreibFehler);
+        if (schreibErrno != 0)
+            wirfDateifehler(schreibErrno, IoSchreibfehler, name);
         dateien[name] = std::string(inhalt);
     }
 
