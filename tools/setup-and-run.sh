@@ -21,6 +21,6 @@ TEXT
     exit 1
 fi
 tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVARNOK_TESTS=OFF
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVARNOK_TESTS=OFF -DVARNOK_BENCH=OFF
 cmake --build build -j"$(nproc)"
 exec build/fenster/varnok --device "sim:${VARNOK_SIM:-$HOME/varnok-eeprom.bin}" "$@"
