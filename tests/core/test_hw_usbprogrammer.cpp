@@ -24,7 +24,7 @@
 #include "eeprom/schnell.h"
 #include "eeprom_umgebung.h"
 #include "geraet/geraet.h"
-#include "hw_fakesystem.h"
+#include "doubles/hw_fakesystem.h"
 
 namespace varnok::test {
 namespace {
