@@ -200,7 +200,11 @@ const StoerFall StoerFaelle[] = {
      ""},
     {"Spaet", [](Ch341Board&, UsbdevfsAnschluss& a, int v) { a.spaetBei = a.urbs + v; },
      "CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung"},
-    {"NackAmChip", [](Ch341Board& b, UsbdevfsAnschluss&, int v) { b.eepromStummNach = b.transfers + v; },
+    // The chip falls silent at the address itself, or once it has taken the
+    // address: then a page's data or a read's bytes go to nobody.
+    {"NackAnAdresse", [](Ch341Board& b, UsbdevfsAnschluss&, int) { b.eepromStummNach = b.transfers; },
+     "EEPROM antwortet nicht!\n"},
+    {"NackInDaten", [](Ch341Board& b, UsbdevfsAnschluss&, int v) { b.eepromStummNach = b.transfers + v; },
      "EEPROM antwortet nicht!\n"},
     {"Abgebrochen",
      [](Ch341Board&, UsbdevfsAnschluss& a, int v) {
@@ -306,6 +310,30 @@ TEST_F(CliCh341, ADumpOfRandomBytesIsThoseBytes)
     const auto lauf = cli({"--device", "ch341", "dump", "-o", pfad("d.bin")});
     ASSERT_EQ(lauf.code, 0) << lauf.fehler;
     EXPECT_EQ(lies(pfad("d.bin")), QByteArray(reinterpret_cast<const char*>(inhalt.data()), 32768));
+}
+
+// An answer that came after its command gave up waiting stays on the board,
+// with those of the requests behind it: the next command must not take them
+// for its own.
+TEST_F(CliCh341, AnswersLeftByACommandThatTimedOutAreNotTheNextOnesData)
+{
+    kurzeWartezeit();
+    std::mt19937 zufall(342);
+    Eeprom24c256::Speicher inhalt;
+    for (auto& b : inhalt)
+        b = static_cast<std::uint8_t>(zufall());
+    *board.eeprom = Eeprom24c256(inhalt);
+    anschluss.spaetBei = anschluss.urbs + 40;
+    const auto abgebrochen = cli({"--device", "ch341", "dump", "-o", pfad("d.bin")});
+    ASSERT_EQ(abgebrochen.code, 1);
+    ASSERT_EQ(abgebrochen.fehler.rfind("CH341A ch341:1-7 antwortet nicht (Zeitüberschreitung", 0), 0u)
+        << abgebrochen.fehler;
+    board.fehler.clear();  // packets in flight behind the late answer
+
+    const auto lauf = cli({"--device", "ch341", "dump", "-o", pfad("d.bin")});
+    ASSERT_EQ(lauf.code, 0) << lauf.fehler;
+    EXPECT_EQ(lies(pfad("d.bin")), QByteArray(reinterpret_cast<const char*>(inhalt.data()), 32768));
+    EXPECT_EQ(board.fehler, std::vector<std::string>{});
 }
 
 TEST_F(CliCh341, ReadOfThreeHundredEntriesListsThreeHundred)

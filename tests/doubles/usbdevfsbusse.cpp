@@ -117,6 +117,9 @@ struct UsbdevfsBusse::Knoten {
     const void* belegtVon = nullptr;
     std::vector<const void*> wartend;  // clients whose last reap found nothing ready
     std::vector<const void*> offene;   // clients that asked something since they opened the node
+    // Clients that had the node open when the board went: as in the kernel,
+    // their node stays gone once the board is back; only a new opening sees it.
+    std::vector<const void*> tote;
     int oeffnungen = 0;
     int zugriffBis = -1;  // the node's mode is taken away once it was opened this often
 
@@ -241,7 +244,8 @@ bool UsbdevfsBusse::Knoten::handle(UMockdevIoctlClient* client)
     zaehle(client);
     // What was in flight may still be reaped from a board that is gone.
     const bool ernte = anfrage == USBDEVFS_REAPURB || anfrage == USBDEVFS_REAPURBNDELAY || anfrage == USBDEVFS_DISCARDURB;
-    int fehler = anschluss.weg && !ernte ? ENODEV : ENOTTY;
+    const bool weg = anschluss.weg || std::find(tote.begin(), tote.end(), client) != tote.end();
+    int fehler = weg && !ernte ? ENODEV : ENOTTY;
     for (const auto& [art, tue] : Bearbeiter)
         if (art == anfrage && fehler != ENODEV)
             fehler = (this->*tue)(arg, client);
@@ -497,6 +501,7 @@ void UsbdevfsBusse::Knoten::vorbei(UMockdevIoctlClient* client)
     flug.remove_if([client](const Urb& u) { return u.client == client; });
     wartend.erase(std::remove(wartend.begin(), wartend.end(), client), wartend.end());
     offene.erase(std::remove(offene.begin(), offene.end(), client), offene.end());
+    tote.erase(std::remove(tote.begin(), tote.end(), client), tote.end());
     if (belegtVon == client)
         belegtDurch(nullptr);
 }
@@ -512,6 +517,7 @@ int UsbdevfsBusse::Knoten::gingWeg()
 void UsbdevfsBusse::Knoten::ziehe()
 {
     anschluss.weg = true;
+    tote.insert(tote.end(), offene.begin(), offene.end());
     belegtDurch(nullptr);
     for (auto& u : flug)
         if (!u.fertig)
@@ -530,6 +536,13 @@ UsbdevfsBusse::~UsbdevfsBusse()
 {
     if (innen_->vorher)
         innen_->vorher->setze();
+    {
+        // A node closed just before may still be reported on umockdev's
+        // thread: it must find no handler of ours once the nodes are gone.
+        std::lock_guard<std::mutex> gesperrt(innen_->sperre);
+        for (auto& k : innen_->knoten)
+            g_signal_handlers_disconnect_by_data(k.handler, &k);
+    }
     for (auto& k : innen_->knoten) {
         umockdev_testbed_detach_ioctl(innen_->testbed, k.pfad.c_str(), nullptr);
         g_object_unref(k.handler);
