@@ -218,11 +218,26 @@ const char* const Weg = "FT232H ft232h:1-7 ist nicht mehr da (abgezogen?). Der B
 const char* const Gestoert = "FT232H ft232h:1-7: USB-Übertragung fehlgeschlagen: ";
 
 const Schritt Schritte[] = {{"Seite", true, seiteSchreiben}, {"Lesen", false, lesen}, {"Abfrage", true, abfragen}};
+const char* const Stumm = "EEPROM antwortet nicht!";
+
 const Bruch Brueche[] = {{"OhneAntwort", Stoerung::Stumm, Zeit},   {"Kurz", Stoerung::Kurz, Zeit},
                          {"Spaet", Stoerung::Spaet, Zeit},         {"Abgezogen", Stoerung::Abgezogen, Weg},
-                         {"Blockiert", Stoerung::Blockiert, Gestoert}};
+                         {"Blockiert", Stoerung::Blockiert, Gestoert},
+                         {"NackAnAdresse", Stoerung::NackAnAdresse, Stumm},
+                         {"NackInDaten", Stoerung::NackInDaten, Stumm}};
 
 using Fall = std::tuple<Schritt, Bruch>;
+
+// Every break at every step; only a page write has data bytes the chip acknowledges.
+std::vector<Fall> faelle()
+{
+    std::vector<Fall> alle;
+    for (const auto& schritt : Schritte)
+        for (const auto& bruch : Brueche)
+            if (schritt.bei == seiteSchreiben || bruch.art != Stoerung::NackInDaten)
+                alle.emplace_back(schritt, bruch);
+    return alle;
+}
 
 void PrintTo(const Fall& f, std::ostream* aus)
 {
@@ -231,7 +246,7 @@ void PrintTo(const Fall& f, std::ostream* aus)
 
 class CliFt232hBruch : public CliFt232h, public ::testing::WithParamInterface<Fall> {};
 
-INSTANTIATE_TEST_SUITE_P(Faelle, CliFt232hBruch, ::testing::Combine(::testing::ValuesIn(Schritte), ::testing::ValuesIn(Brueche)),
+INSTANTIATE_TEST_SUITE_P(Faelle, CliFt232hBruch, ::testing::ValuesIn(faelle()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });

@@ -139,7 +139,7 @@ public:
         return n;
     }
 
-private:
+protected:
     static std::string hex(const std::uint8_t* daten, std::size_t laenge)
     {
         std::string zeile;
@@ -151,6 +151,7 @@ private:
         return zeile;
     }
 
+private:
     void verweigere(const std::string& was, std::size_t ab, std::size_t n)
     {
         fehler.push_back(was + ": " + hex(rest_.data() + ab, std::min(n, rest_.size() - ab)));

@@ -35,6 +35,8 @@ public:
         Kurz,       // the last byte of the request's answers is lost
         Spaet,      // the request's answers wait in the chip for SpaetUm
         Blockiert,  // the IN endpoint and control requests stall
+        NackAnAdresse,  // the EEPROM falls silent before the request
+        NackInDaten,    // the third data byte's acknowledge comes back as a NACK
     };
     static constexpr std::chrono::milliseconds SpaetUm{1500};
 
@@ -163,8 +165,17 @@ public:
         }
         anfrage();
         const std::size_t vorher = wartend();
+        const bool hier = !getroffen_ && stoerung != Stoerung::Keine && (!stoertBei || stoertBei(hex(daten, laenge)));
+        // On the bus the failure comes while the chip carries the request out.
+        if (hier && (stoerung == Stoerung::NackAnAdresse || stoerung == Stoerung::NackInDaten)) {
+            getroffen_ = true;
+            if (stoerung == Stoerung::NackAnAdresse)
+                mitEeprom = false;
+            else
+                kippeBitNach = 5;  // acknowledges of the three address bytes, then of two data bytes
+        }
         Ft232hBoard::schreibe(daten, laenge);
-        if (!getroffen_ && stoerung != Stoerung::Keine && (!stoertBei || stoertBei(anfragen.back())))
+        if (hier && !getroffen_)
             triff(vorher);
         return abgezogen_ ? -ENODEV : 0;
     }
