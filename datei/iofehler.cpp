@@ -20,6 +20,9 @@ int ioCode(int errnoWert)
 int ioCodeOder(int errnoWert, int ersatz)
 {
     const int code = ioCode(errnoWert);
+    // EIO is the read's code in the table; a write that fails so is a failed write.
+    if (code == IoLesefehler && ersatz == IoSchreibfehler)
+        return IoSchreibfehler;
     return code == 0 ? ersatz : code;
 }
 

@@ -13,7 +13,8 @@ namespace varnok {
 // meaning (3, 4, 5, 100, 101, 106) are shown as 1000 + errno;
 // 0 (no errno known) -> 0; callers pick a fallback then (ioCodeOder).
 int ioCode(int errnoWert);
-// ioCode, or `ersatz` when errno said nothing.
+// ioCode, or `ersatz` when errno said nothing; a failed write
+// (`ersatz` IoSchreibfehler) is never shown as a failed read.
 int ioCodeOder(int errnoWert, int ersatz);
 
 // The text the I/O error display shows (UTF-8), the full stop included:

@@ -27,6 +27,8 @@ TEST(IoCode, LinuxFehlerAufDieCodesDerAnzeige)
         EXPECT_EQ(ioCode(f.errnoWert), f.code) << f.errnoWert;
     EXPECT_EQ(ioCodeOder(0, 29), 29);
     EXPECT_EQ(ioCodeOder(ENOENT, 29), 2);
+    EXPECT_EQ(ioCodeOder(EIO, IoSchreibfehler), IoSchreibfehler);
+    EXPECT_EQ(ioCodeOder(EIO, IoLesefehler), IoLesefehler);
 }
 
 TEST(IoFehlerText, TexteMitPunkt)

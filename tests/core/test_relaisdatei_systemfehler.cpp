@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         // No display text of its own: the window gives the number, the command line the reason.
         SystemFall{"LeserWeg", true, EPIPE, "E/A-Fehler 32.",
                    "Datenübergabe unterbrochen, die Gegenseite liest nicht mehr."},
-        SystemFall{"EinAusgabe", true, EIO, "E/A-Fehler 30.", "Ein-/Ausgabefehler."}),
+        // A failed write is a write error, a failed read a read error.
+        SystemFall{"EinAusgabeBeimLesen", false, EIO, "E/A-Fehler 30.", "Ein-/Ausgabefehler."},
+        SystemFall{"EinAusgabe", true, EIO, "E/A-Fehler 29.", "Ein-/Ausgabefehler."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(ListendateiVerweigert, SaysWhyAndLosesNothing)
