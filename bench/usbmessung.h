@@ -29,7 +29,10 @@ inline constexpr double Periode750k = 1.0 / 750e3;
 
 // A page write at the bus limit: three bytes of address and the data, nine
 // clocks each, then the 5 ms write cycle.
-inline double seitenGrenze(int seiten, int bytes, double periode) { return (3 * seiten + bytes) * 9 * periode + seiten * 5e-3; }
+inline double seitenGrenze(int seiten, int bytes, double periode)
+{
+    return (3 * seiten + bytes) * 9 * periode + seiten * 5e-3;
+}
 
 // The emulated board, its chip holding `vorher`, behind its master through
 // the real libusb.
@@ -110,8 +113,8 @@ void messeUsbBoard(const char* modell, const Puffer& liste, int m)
              e.LeseEEPROM(*bild, still);
          },
          geloescht.get(), [](double p) { return EepromGroesse * 9 * p; }},
-        {"write + verify", [&](Eeprom& e) { uebertrageSchnell(e, liste, m, still, Seitenwahl::Alle); },
-         geloescht.get(), [&](double p) { return seitenGrenze(seiten, laenge, p) + laenge * 9 * p; }},
+        {"write + verify", [&](Eeprom& e) { uebertrageSchnell(e, liste, m, still, Seitenwahl::Alle); }, geloescht.get(),
+         [&](double p) { return seitenGrenze(seiten, laenge, p) + laenge * 9 * p; }},
         {"one entry changed", [&](Eeprom& e) { uebertrageSchnell(e, *einerAnders, m, still); }, &liste,
          [&](double p) {
              const int bytes = einerSeiten * SeitenGroesse;
@@ -119,9 +122,10 @@ void messeUsbBoard(const char* modell, const Puffer& liste, int m)
          }},
     };
 
-    std::printf("\n%s on the emulated board under the real libusb, %d entries (%d pages), USB round trip\n"
-                "1 ms, %zu requests in flight; the board's time, median of three:\n",
-                modell, m, seiten, Master::ImFlug);
+    std::printf(
+        "\n%s on the emulated board under the real libusb, %d entries (%d pages), USB round trip\n"
+        "1 ms, %zu requests in flight; the board's time, median of three:\n",
+        modell, m, seiten, Master::ImFlug);
     std::printf("%-20s %-5s %10s %10s %7s\n", "job", "clock", "time", "bus limit", "ratio");
     for (const Auftrag& a : auftraege) {
         const double zeit = usbmessung::median<Board, Master>(usbmessung::Takt750k, a);

@@ -51,6 +51,7 @@ public:
 
     // What the tests set.
     int eepromStummNach = -1;  // the chip stops answering from this transfer on
+    int eepromStummNachBytes = -1;  // ... or once this many more bytes were sent to it
     // An answer as it should not be, the first from this transfer on: one
     // byte short, or one byte too many.
     enum class Stoerung { Keine, Kurz, Lang };
@@ -69,6 +70,8 @@ public:
         neuGestartet();
         liest_ = false;
         antworten_.clear();
+        vorgang_ = {};
+        verweigert_.clear();
     }
 
     // The command under test reported success: every write or read the chip
@@ -261,6 +264,8 @@ private:
                 stufe = b & 3;
             } else if ((b & 0xC0) == 0x80) {
                 for (std::size_t j = 1; j <= (k == 0 ? 1 : k); ++j) {
+                    if (eepromStummNachBytes >= 0 && eepromStummNachBytes-- == 0)
+                        mitEeprom = false;
                     const bool quittiert = sendeByte(p[i + j]);
                     antwort.bytes.push_back(quittiert ? 0x01 : 0x00);
                     vorgang_.verweigert = vorgang_.verweigert || !quittiert;
