@@ -1,7 +1,5 @@
 #include "ch347master.h"
 
-#include <cstdio>
-
 #include "bus/busfehler.h"
 #include "ch341master.h"
 #include "ch347paketfolge.h"
@@ -13,8 +11,7 @@ const UsbProgrammerArt Ch347Programmer = {
     "ch347",
     "CH347",
     "CH347-Programmer an USB",
-    "CH347-Programmer (USB-Kennung 1a86:55db, 55dd oder 55de) gefunden. Ist er "
-    "eingesteckt? lsusb muss ihn mit "
+    "CH347-Programmer (USB-Kennung 1a86:55db, 55dd oder 55de) gefunden. Ist er eingesteckt? lsusb muss ihn mit "
     "einer dieser Kennungen zeigen.",
     "60-varnok-ch347.rules",
     // The maker's Linux driver binds the vendor interface.
@@ -31,89 +28,25 @@ std::vector<UsbGeraet> ch347Boards(Usb& usb)
 
 Ch347Master::Ch347Master(Usb& usb, const std::string& rest, const std::string& takt, Uhr& uhr, PaketSpur* spur)
     // The same four clocks as the CH341A, in the same order.
-    : uhr_(uhr), stufe_(static_cast<std::uint8_t>(ch341Stufe(takt) < 0 ? 1 : ch341Stufe(takt)))
+    : uhr_(uhr),
+      stufe_(static_cast<std::uint8_t>(ch341Stufe(takt) < 0 ? 1 : ch341Stufe(takt))),
+      // One answer may still be on the wire at opening: 510 bytes at 20 kHz take 230 ms.
+      usb_(Ch347Programmer, usb, ch347Boards(usb), rest,
+           [](const UsbGeraet& g) { return ch347::schnittstelle(g.produkt); },
+           {ch347::EndpunktAus, ch347::EndpunktEin, ch347::EinPlatz, LeereMs, 16}, spur)
 {
-    const UsbGeraet g = waehleUsbProgrammer(Ch347Programmer, ch347Boards(usb), rest);
-    bezeichnung_ = "ch347:" + usbStelle(g);
-    schnittstelle_ = ch347::schnittstelle(g.produkt);
-    if (const UsbFehler f = usb.oeffne(g, usb_); f != UsbFehler::Keiner)
-        usbNichtGeoeffnet(Ch347Programmer, bezeichnung_, g, f);
-    usb_->zeichneAuf(spur);
-    belege();
-    leereEingang();
     try {
         pruefeBus();
     } catch (const BusFehler& e) {
-        gibZurueck();
         throw GeraeteFehler(e.what());
     }
-}
-
-void Ch347Master::belege()
-{
-    bool aktiv = false;
-    if (usb_->treiberAktiv(schnittstelle_, aktiv) == UsbFehler::Keiner && aktiv) {
-        const UsbFehler f = usb_->loeseTreiber(schnittstelle_);
-        if (f != UsbFehler::Keiner)
-            usbTreiberHaelt(Ch347Programmer, bezeichnung_, f);
-        treiberGeloest_ = true;
-    }
-    const UsbFehler f = usb_->belege(schnittstelle_);
-    if (f != UsbFehler::Keiner) {
-        if (treiberGeloest_)
-            usb_->bindeTreiber(schnittstelle_);
-        usbNichtBelegt(bezeichnung_, f);
-    }
-    belegt_ = true;
-}
-
-void Ch347Master::leereEingang()
-{
-    // Answers a run cut off in the middle left behind would be taken for ours.
-    // One may still be on the wire: 510 bytes at 20 kHz take 230 ms.
-    std::uint8_t rest[ch347::EinPlatz];
-    std::size_t bewegt = 0;
-    for (int i = 0; i < 16; ++i)
-        if (usb_->lese(ch347::EndpunktEin, rest, sizeof rest, bewegt, LeereMs) != UsbFehler::Keiner || bewegt == 0)
-            return;
-}
-
-Ch347Master::~Ch347Master()
-{
-    gibZurueck();
-}
-
-void Ch347Master::gibZurueck()
-{
-    UsbFehler f = belegt_ ? usb_->gibFrei(schnittstelle_) : UsbFehler::Keiner;
-    if (treiberGeloest_ && f == UsbFehler::Keiner)
-        f = usb_->bindeTreiber(schnittstelle_);
-    if (f != UsbFehler::Keiner && f != UsbFehler::Abgezogen)
-        std::fprintf(stderr, "%s: Freigeben fehlgeschlagen: %s\n", bezeichnung_.c_str(), usbFehlertext(f).c_str());
-    belegt_ = false;
-    treiberGeloest_ = false;
-}
-
-void Ch347Master::busFehler(UsbFehler fehler)
-{
-    usbBusFehler(Ch347Programmer, bezeichnung_, fehler, WarteMs);
 }
 
 bool Ch347Master::fuehreAus(const Ch347Strom& strom, LeseMelder* melder)
 {
     const auto pakete = strom.pakete();
     Ch347Paketfolge folge(pakete, melder);
-    const UsbFehler f = usb_->frage(ch347::EndpunktAus, ch347::EndpunktEin, folge, ImFlug, WarteMs);
-    std::size_t erhalten = 0;
-    std::size_t erwartet = 0;
-    const bool falsch = folge.falscheLaenge(erhalten, erwartet);
-    // Requests cut off in flight may still leave their answers on the board.
-    vielleichtVerspaetet_ = vielleichtVerspaetet_ || f != UsbFehler::Keiner || falsch;
-    if (f != UsbFehler::Keiner)
-        busFehler(f);
-    if (falsch)
-        throw BusFehler("CH347 " + bezeichnung_ + " antwortete mit " + std::to_string(erhalten) + " statt " +
-                        std::to_string(erwartet) + " Bytes.");
+    usb_.frage(folge, ImFlug, WarteMs);
     if (folge.quittiert())
         return true;
     // The rest of the stream stays unsent; a read left open ends with its
@@ -140,8 +73,7 @@ Antwort Ch347Master::uebertrage(Nachricht* nachrichten, std::size_t anzahl, Lese
             strom.sende(&adressbyte, 1);
             strom.empfange(n.daten, n.laenge);
         } else {
-            // The address and the data in one run of bytes, as the public drivers
-            // send a write.
+            // The address and the data in one run of bytes, as the public drivers send a write.
             std::vector<std::uint8_t> bytes{adressbyte};
             bytes.insert(bytes.end(), n.daten, n.daten + n.laenge);
             strom.sende(bytes.data(), bytes.size());
@@ -153,10 +85,7 @@ Antwort Ch347Master::uebertrage(Nachricht* nachrichten, std::size_t anzahl, Lese
 
 void Ch347Master::pruefeBus()
 {
-    if (vielleichtVerspaetet_) {
-        leereEingang();
-        vielleichtVerspaetet_ = false;
-    }
+    usb_.leereWoNoetig();
     Ch347Strom strom;
     strom.setzeTakt(stufe_);
     // What a run that was cut off may have left: a read still open ends

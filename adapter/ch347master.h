@@ -9,6 +9,7 @@
 #include "bus/uhr.h"
 #include "ch347strom.h"
 #include "usb.h"
+#include "usbbruecke.h"
 #include "usbprogrammer.h"
 
 namespace varnok {
@@ -32,7 +33,6 @@ public:
     // and sets the clock ("" 100k). Throws GeraeteFehler naming the fix.
     // With `spur`, every USB transfer goes into it as well.
     Ch347Master(Usb& usb, const std::string& rest, const std::string& takt, Uhr& uhr, PaketSpur* spur = nullptr);
-    ~Ch347Master() override;
     Ch347Master(const Ch347Master&) = delete;
     Ch347Master& operator=(const Ch347Master&) = delete;
 
@@ -45,27 +45,15 @@ public:
     Uhr& uhr() override { return uhr_; }
 
     // "ch347:1-7", for messages.
-    const std::string& bezeichnung() const { return bezeichnung_; }
+    const std::string& bezeichnung() const { return usb_.bezeichnung(); }
 
 private:
-    void belege();
-    void leereEingang();
-    // Releases the board and gives a kernel driver back what it had.
-    void gibZurueck();
-    // Sends the packets; false as soon as a byte is not acknowledged.
+    // Sends the packets; false as soon as an acknowledge is missing.
     bool fuehreAus(const Ch347Strom& strom, LeseMelder* melder);
-    [[noreturn]] void busFehler(UsbFehler fehler);
 
     Uhr& uhr_;
-    std::string bezeichnung_;
     std::uint8_t stufe_;
-    int schnittstelle_ = 2;
-    std::unique_ptr<UsbVerbindung> usb_;
-    bool belegt_ = false;
-    bool treiberGeloest_ = false;
-    // A transfer timed out or an answer was wrong: answers may still come,
-    // and must not be taken for the next command's.
-    bool vielleichtVerspaetet_ = false;
+    UsbBruecke usb_;
 };
 
 // How the CH347 names itself where the USB programmers say the same.

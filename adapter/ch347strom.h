@@ -26,8 +26,7 @@ constexpr std::uint8_t Start = 0x74;
 constexpr std::uint8_t Stopp = 0x75;
 // | n (1 to 63): n bytes follow, each answered with its acknowledge.
 constexpr std::uint8_t Aus = 0x80;
-// | n (1 to 63): n bytes in, each acknowledged; bare: one byte, not
-// acknowledged.
+// | n (1 to 63): n bytes in, each acknowledged; bare: one byte, not acknowledged.
 constexpr std::uint8_t Ein = 0xC0;
 constexpr std::size_t JeBefehl = 63;
 constexpr std::uint8_t Setze = 0x60;  // | the speed, 0 to 3
