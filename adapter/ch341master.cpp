@@ -53,26 +53,6 @@ Ch341Master::Ch341Master(Usb& usb, const std::string& rest, const std::string& t
     }
 }
 
-bool Ch341Master::fuehreAus(const Ch341Strom& strom, LeseMelder* melder)
-{
-    const auto pakete = strom.pakete();
-    Ch341Paketfolge folge(pakete, melder);
-    usb_.frage(folge, ImFlug, WarteMs);
-    if (folge.quittiert())
-        return true;
-    // The rest of the stream stays unsent; a read left open ends with its
-    // unacknowledged byte, and a stop of its own frees the bus.
-    if (!folge.alleGesendet()) {
-        Ch341Strom schluss;
-        std::uint8_t egal = 0;
-        if (folge.liestNoch())
-            schluss.empfange(&egal, 1);
-        schluss.stopp();
-        fuehreAus(schluss, nullptr);
-    }
-    return false;
-}
-
 Antwort Ch341Master::uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder)
 {
     Ch341Strom strom;
@@ -85,7 +65,8 @@ Antwort Ch341Master::uebertrage(Nachricht* nachrichten, std::size_t anzahl, Lese
             strom.sende(n.daten, n.laenge);
     }
     strom.stopp();
-    return fuehreAus(strom, melder) ? Antwort::Ok : Antwort::KeineQuittung;
+    const bool quittiert = fuehreStromAus<Ch341Paketfolge>(usb_, strom, melder, ImFlug, WarteMs);
+    return quittiert ? Antwort::Ok : Antwort::KeineQuittung;
 }
 
 void Ch341Master::pruefeBus()
@@ -103,7 +84,7 @@ void Ch341Master::pruefeBus()
     strom.start();
     strom.empfange(&egal[1], 1);
     strom.stopp();
-    fuehreAus(strom, nullptr);
+    fuehreStromAus<Ch341Paketfolge>(usb_, strom, nullptr, ImFlug, WarteMs);
 }
 
 }  // namespace varnok

@@ -42,26 +42,6 @@ Ch347Master::Ch347Master(Usb& usb, const std::string& rest, const std::string& t
     }
 }
 
-bool Ch347Master::fuehreAus(const Ch347Strom& strom, LeseMelder* melder)
-{
-    const auto pakete = strom.pakete();
-    Ch347Paketfolge folge(pakete, melder);
-    usb_.frage(folge, ImFlug, WarteMs);
-    if (folge.quittiert())
-        return true;
-    // The rest of the stream stays unsent; a read left open ends with its
-    // unacknowledged byte, and a stop of its own frees the bus.
-    if (!folge.alleGesendet()) {
-        Ch347Strom schluss;
-        std::uint8_t egal = 0;
-        if (folge.liestNoch())
-            schluss.empfange(&egal, 1);
-        schluss.stopp();
-        fuehreAus(schluss, nullptr);
-    }
-    return false;
-}
-
 Antwort Ch347Master::uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder)
 {
     Ch347Strom strom;
@@ -80,7 +60,8 @@ Antwort Ch347Master::uebertrage(Nachricht* nachrichten, std::size_t anzahl, Lese
         }
     }
     strom.stopp();
-    return fuehreAus(strom, melder) ? Antwort::Ok : Antwort::KeineQuittung;
+    const bool quittiert = fuehreStromAus<Ch347Paketfolge>(usb_, strom, melder, ImFlug, WarteMs);
+    return quittiert ? Antwort::Ok : Antwort::KeineQuittung;
 }
 
 void Ch347Master::pruefeBus()
@@ -100,7 +81,7 @@ void Ch347Master::pruefeBus()
     strom.start();
     strom.sende(&niemand, 1);
     strom.stopp();
-    fuehreAus(strom, nullptr);
+    fuehreStromAus<Ch347Paketfolge>(usb_, strom, nullptr, ImFlug, WarteMs);
 }
 
 }  // namespace varnok

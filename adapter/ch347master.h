@@ -48,9 +48,6 @@ public:
     const std::string& bezeichnung() const { return usb_.bezeichnung(); }
 
 private:
-    // Sends the packets; false as soon as an acknowledge is missing.
-    bool fuehreAus(const Ch347Strom& strom, LeseMelder* melder);
-
     Uhr& uhr_;
     std::uint8_t stufe_;
     UsbBruecke usb_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bus/i2cmaster.h"
 #include "usb.h"
 #include "usbprogrammer.h"
 
@@ -49,7 +50,8 @@ public:
         const UsbFehler f = usb_->frage(enden_.aus, enden_.ein, folge, imFlug, warteMs);
         std::size_t erhalten = 0;
         std::size_t erwartet = 0;
-        pruefe(f, folge.falscheLaenge(erhalten, erwartet), erhalten, erwartet, warteMs);
+        const bool falsch = folge.falscheLaenge(erhalten, erwartet);
+        pruefe(f, falsch, erhalten, erwartet, warteMs);
     }
     // Before a command: what a run cut off may have left is read away.
     void leereWoNoetig();
@@ -72,5 +74,28 @@ private:
     // must not be taken for the next command's.
     bool vielleichtVerspaetet_ = false;
 };
+
+// Sends the packets of `strom` as `Folge` requests; false as soon as an
+// acknowledge is missing. The rest of the stream then stays unsent; a read
+// left open ends with its unacknowledged byte, and a stop of its own frees
+// the bus.
+template <typename Folge, typename Strom>
+bool fuehreStromAus(UsbBruecke& usb, const Strom& strom, LeseMelder* melder, std::size_t imFlug, unsigned warteMs)
+{
+    const auto pakete = strom.pakete();
+    Folge folge(pakete, melder);
+    usb.frage(folge, imFlug, warteMs);
+    if (folge.quittiert())
+        return true;
+    if (!folge.alleGesendet()) {
+        Strom schluss;
+        std::uint8_t egal = 0;
+        if (folge.liestNoch())
+            schluss.empfange(&egal, 1);
+        schluss.stopp();
+        fuehreStromAus<Folge>(usb, schluss, nullptr, imFlug, warteMs);
+    }
+    return false;
+}
 
 }  // namespace varnok
