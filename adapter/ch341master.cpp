@@ -1,7 +1,6 @@
 #include "ch341master.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "bus/busfehler.h"
 #include "ch341paketfolge.h"
@@ -39,103 +38,19 @@ int ch341Stufe(const std::string& takt)
 }
 
 Ch341Master::Ch341Master(Usb& usb, const std::string& rest, const std::string& takt, Uhr& uhr, PaketSpur* spur)
-    : uhr_(uhr), stufe_(static_cast<std::uint8_t>(ch341Stufe(takt) < 0 ? 1 : ch341Stufe(takt)))
+    : uhr_(uhr),
+      stufe_(static_cast<std::uint8_t>(ch341Stufe(takt) < 0 ? 1 : ch341Stufe(takt))),
+      // Some kernels bind their USB serial driver to this ID; it must let go
+      // for the run. One answer may still be on the wire at opening: 32 bytes
+      // at 20 kHz take 14.4 ms.
+      usb_(Ch341Programmer, usb, ch341Boards(usb), rest, [](const UsbGeraet&) { return ch341::Schnittstelle; },
+           {ch341::EndpunktAus, ch341::EndpunktEin, ch341::PaketGroesse, LeereMs, 64}, spur)
 {
-    const UsbGeraet g = waehleUsbProgrammer(Ch341Programmer, ch341Boards(usb), rest);
-    bezeichnung_ = "ch341:" + usbStelle(g);
-    if (const UsbFehler f = usb.oeffne(g, usb_); f != UsbFehler::Keiner)
-        usbNichtGeoeffnet(Ch341Programmer, bezeichnung_, g, f);
-    usb_->zeichneAuf(spur);
-    belege();
-    leereEingang();
     try {
         pruefeBus();
     } catch (const BusFehler& e) {
-        gibZurueck();
         throw GeraeteFehler(e.what());
     }
-}
-
-void Ch341Master::belege()
-{
-    bool aktiv = false;
-    // Some kernels bind their USB serial driver to this ID; it must let go for the run.
-    if (usb_->treiberAktiv(ch341::Schnittstelle, aktiv) == UsbFehler::Keiner && aktiv) {
-        const UsbFehler f = usb_->loeseTreiber(ch341::Schnittstelle);
-        if (f != UsbFehler::Keiner)
-            usbTreiberHaelt(Ch341Programmer, bezeichnung_, f);
-        treiberGeloest_ = true;
-    }
-    const UsbFehler f = usb_->belege(ch341::Schnittstelle);
-    if (f != UsbFehler::Keiner) {
-        if (treiberGeloest_)
-            usb_->bindeTreiber(ch341::Schnittstelle);
-        usbNichtBelegt(bezeichnung_, f);
-    }
-    belegt_ = true;
-}
-
-void Ch341Master::leereEingang()
-{
-    // Answers a run cut off in the middle left behind would be taken for ours.
-    // One may still be on the wire: 32 bytes at 20 kHz take 14.4 ms.
-    std::uint8_t rest[ch341::PaketGroesse];
-    std::size_t bewegt = 0;
-    for (int i = 0; i < 64; ++i)
-        if (usb_->lese(ch341::EndpunktEin, rest, sizeof rest, bewegt, LeereMs) != UsbFehler::Keiner || bewegt == 0)
-            return;
-}
-
-Ch341Master::~Ch341Master()
-{
-    gibZurueck();
-}
-
-void Ch341Master::gibZurueck()
-{
-    UsbFehler f = belegt_ ? usb_->gibFrei(ch341::Schnittstelle) : UsbFehler::Keiner;
-    // The serial driver gets the board back as it had it.
-    if (treiberGeloest_ && f == UsbFehler::Keiner)
-        f = usb_->bindeTreiber(ch341::Schnittstelle);
-    if (f != UsbFehler::Keiner && f != UsbFehler::Abgezogen)
-        std::fprintf(stderr, "%s: Freigeben fehlgeschlagen: %s\n", bezeichnung_.c_str(), usbFehlertext(f).c_str());
-    belegt_ = false;
-    treiberGeloest_ = false;
-}
-
-void Ch341Master::busFehler(UsbFehler fehler)
-{
-    usbBusFehler(Ch341Programmer, bezeichnung_, fehler, WarteMs);
-}
-
-bool Ch341Master::fuehreAus(const Ch341Strom& strom, LeseMelder* melder)
-{
-    const auto pakete = strom.pakete();
-    Ch341Paketfolge folge(pakete, melder);
-    const UsbFehler f = usb_->frage(ch341::EndpunktAus, ch341::EndpunktEin, folge, ImFlug, WarteMs);
-    std::size_t erhalten = 0;
-    std::size_t erwartet = 0;
-    const bool falsch = folge.falscheLaenge(erhalten, erwartet);
-    // Requests cut off in flight may still leave their answers on the board.
-    vielleichtVerspaetet_ = vielleichtVerspaetet_ || f != UsbFehler::Keiner || falsch;
-    if (f != UsbFehler::Keiner)
-        busFehler(f);
-    if (falsch)
-        throw BusFehler("CH341A " + bezeichnung_ + " antwortete mit " + std::to_string(erhalten) + " statt " +
-                        std::to_string(erwartet) + " Bytes.");
-    if (folge.quittiert())
-        return true;
-    // The rest of the stream stays unsent; a read left open ends with its
-    // unacknowledged byte, and a stop of its own frees the bus.
-    if (!folge.alleGesendet()) {
-        Ch341Strom schluss;
-        std::uint8_t egal = 0;
-        if (folge.liestNoch())
-            schluss.empfange(&egal, 1);
-        schluss.stopp();
-        fuehreAus(schluss, nullptr);
-    }
-    return false;
 }
 
 Antwort Ch341Master::uebertrage(Nachricht* nachrichten, std::size_t anzahl, LeseMelder* melder)
@@ -150,15 +65,13 @@ Antwort Ch341Master::uebertrage(Nachricht* nachrichten, std::size_t anzahl, Lese
             strom.sende(n.daten, n.laenge);
     }
     strom.stopp();
-    return fuehreAus(strom, melder) ? Antwort::Ok : Antwort::KeineQuittung;
+    const bool quittiert = fuehreStromAus<Ch341Paketfolge>(usb_, strom, melder, ImFlug, WarteMs);
+    return quittiert ? Antwort::Ok : Antwort::KeineQuittung;
 }
 
 void Ch341Master::pruefeBus()
 {
-    if (vielleichtVerspaetet_) {
-        leereEingang();
-        vielleichtVerspaetet_ = false;
-    }
+    usb_.leereWoNoetig();
     Ch341Strom strom;
     strom.setzeTakt(stufe_);
     // What a run that was cut off may have left: a device still sending lets
@@ -171,7 +84,7 @@ void Ch341Master::pruefeBus()
     strom.start();
     strom.empfange(&egal[1], 1);
     strom.stopp();
-    fuehreAus(strom, nullptr);
+    fuehreStromAus<Ch341Paketfolge>(usb_, strom, nullptr, ImFlug, WarteMs);
 }
 
 }  // namespace varnok

@@ -9,6 +9,7 @@
 #include "bus/uhr.h"
 #include "ch341strom.h"
 #include "usb.h"
+#include "usbbruecke.h"
 #include "usbprogrammer.h"
 
 namespace varnok {
@@ -33,7 +34,6 @@ public:
     // sets the clock ("" 100k). Throws GeraeteFehler naming the fix.
     // With `spur`, every USB transfer goes into it as well.
     Ch341Master(Usb& usb, const std::string& rest, const std::string& takt, Uhr& uhr, PaketSpur* spur = nullptr);
-    ~Ch341Master() override;
     Ch341Master(const Ch341Master&) = delete;
     Ch341Master& operator=(const Ch341Master&) = delete;
 
@@ -46,26 +46,12 @@ public:
     Uhr& uhr() override { return uhr_; }
 
     // "ch341:1-7", for messages.
-    const std::string& bezeichnung() const { return bezeichnung_; }
+    const std::string& bezeichnung() const { return usb_.bezeichnung(); }
 
 private:
-    void belege();
-    void leereEingang();
-    // Releases the board and gives the serial driver back what it had.
-    void gibZurueck();
-    // Sends the packets; false as soon as an acknowledge is missing.
-    bool fuehreAus(const Ch341Strom& strom, LeseMelder* melder);
-    [[noreturn]] void busFehler(UsbFehler fehler);
-
     Uhr& uhr_;
-    std::string bezeichnung_;
     std::uint8_t stufe_;
-    std::unique_ptr<UsbVerbindung> usb_;
-    bool belegt_ = false;
-    bool treiberGeloest_ = false;
-    // A transfer timed out: its answer may still come, and must not be taken
-    // for the next command's.
-    bool vielleichtVerspaetet_ = false;
+    UsbBruecke usb_;
 };
 
 // How the CH341A names itself where the USB programmers say the same.

@@ -6,14 +6,14 @@ namespace varnok {
 
 // Each row is written beside its backend (*art.cpp); a new kind is its name
 // in both lists here.
-extern const Geraeteart SimArt, LeerArt, ParportArt, IoportArt, I2cArt, Ch341Art, Ft232hArt;
+extern const Geraeteart SimArt, LeerArt, ParportArt, IoportArt, I2cArt, Ch341Art, Ch347Art, Ft232hArt;
 
 namespace {
 
 std::vector<std::reference_wrapper<const Geraeteart>>& tabelle()
 {
     static std::vector<std::reference_wrapper<const Geraeteart>> arten = {
-        SimArt, LeerArt, ParportArt, IoportArt, I2cArt, Ch341Art, Ft232hArt,
+        SimArt, LeerArt, ParportArt, IoportArt, I2cArt, Ch341Art, Ch347Art, Ft232hArt,
     };
     return arten;
 }

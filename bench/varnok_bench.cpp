@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 
 #include "ch341messung.h"
+#include "ch347_bench.h"
 #include "ft232h_bench.h"
 #include "sicherungsmessung.h"
 #include "geraet/geraet.h"
@@ -236,17 +237,20 @@ int main(int argc, char* argv[])
         "On the emulated CH341A board, in the board's own time (USB round trip 1 ms and the wire;\n"
         "seconds of wall time): full read, every page written, write + verify and one entry changed\n"
         "at 100k, 400k and 750k, requests one at a time and in flight.\n"
+        "The same on the emulated CH347 board at 750k.\n"
         "On the emulated FT232H under the real libftdi1 and libusb, in the chip's own time (USB round\n"
         "trip 1 ms and the wire): full read, every page written and verified and one entry changed\n"
         "at 400k, each the median of three.");
     const QCommandLineOption hilfe = aufruf.addHelpOption();
     const QCommandLineOption vollOption("full", "Also the byte-wise transfer of all 1259 entries (long).");
     const QCommandLineOption ch341Option("ch341", "Only the CH341A on the emulated board.");
+    const QCommandLineOption ch347Option("ch347", "Only the CH347 on its emulated board.");
     const QCommandLineOption ft232hOption("ft232h", "Only the FT232H on its emulator.");
     const QCommandLineOption sicherungOption("backup", "Only the fast write with its backup, one entry changed.");
     aufruf.addOption(vollOption);
     aufruf.addOption(sicherungOption);
     aufruf.addOption(ch341Option);
+    aufruf.addOption(ch347Option);
     aufruf.addOption(ft232hOption);
     if (!aufruf.parse(app.arguments())) {
         std::fprintf(stderr, "%s\n", qPrintable(aufruf.errorText()));
@@ -261,6 +265,10 @@ int main(int argc, char* argv[])
     const auto volleListe = listenBild(alle);
     if (aufruf.isSet(ch341Option)) {
         bench::messeCh341(*volleListe, alle);
+        return 0;
+    }
+    if (aufruf.isSet(ch347Option)) {
+        bench::messeCh347(*volleListe, alle);
         return 0;
     }
     if (aufruf.isSet(ft232hOption)) {
@@ -297,6 +305,7 @@ int main(int argc, char* argv[])
         messung.zeit("byte-wise transfer, 1259 entries", uebertragungsLaenge(alle),
                      [&](Eeprom& e) { uebertrage(e, *volleListe, alle, still); });
     bench::messeCh341(*volleListe, alle);
+    bench::messeCh347(*volleListe, alle);
     std::printf("\n");
     ft232hVergleich(*volleListe, alle);
     bench::messeGesichertesSchreiben(ordner.path(), *volleListe, alle);

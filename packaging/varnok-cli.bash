@@ -24,7 +24,7 @@ _varnok_cli()
                 # The kinds, then what `varnok-cli adapter` finds now (its lines
                 # begin with the --device text; notes begin with a capital).
                 local geraete
-                geraete="sim: none parport: ioport:0x378 i2c: ch341 ft232h $("$1" adapter 2>/dev/null |
+                geraete="sim: none parport: ioport:0x378 i2c: ch341 ch347 ft232h $("$1" adapter 2>/dev/null |
                     awk '$1 ~ /^[a-z0-9]+(:|$)/ { print $1 }')"
                 COMPREPLY=($(compgen -W "$geraete" -- "$cur"))
                 [[ ${COMPREPLY-} == sim: ]] && compopt -o nospace 2>/dev/null

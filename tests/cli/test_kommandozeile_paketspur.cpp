@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "cli_umgebung.h"
+#include "doubles/ch347emulator.h"
 #include "doubles/ft232husb.h"
 
 namespace varnok::test {
@@ -52,6 +53,8 @@ protected:
         CliTest::SetUp();
         if (std::string(GetParam().name) == "Ch341") {
             busse.stecke(ch341);
+        } else if (std::string(GetParam().name) == "Ch347") {
+            busse.stecke(ch347);
         } else {
             busse.stecke(ft232h);
             ftdi = FtdiZugang::neu();
@@ -65,6 +68,7 @@ protected:
 
 public:
     Ch341Board ch341{uhr, 1, 7};
+    Ch347Board ch347{uhr, 1, 7};
     Ft232hUsbBoard ft232h{uhr, 1, 7};
     std::unique_ptr<FtdiZugang> ftdi;
 };
@@ -74,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Spurfall{"Ch341", "ch341:1-7",
                  [](CliTest& t) { return static_cast<CliPaketspur&>(t).ch341.pakete; }, "LIBUSB_TRANSFER_COMPLETED"},
+        Spurfall{"Ch347", "ch347:1-7",
+                 [](CliTest& t) { return static_cast<CliPaketspur&>(t).ch347.pakete; }, "LIBUSB_TRANSFER_COMPLETED"},
         Spurfall{"Ft232h", "ft232h:1-7",
                  [](CliTest& t) { return static_cast<CliPaketspur&>(t).ft232h.anfragen; }, "ok"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "adapter/ch341master.h"
+#include "adapter/ch347master.h"
 #include "adapter/ft232hzugang.h"
 #include "bus/busfehler.h"
 #include "doubles/ch341emulator.h"
+#include "doubles/ch347emulator.h"
 #include "doubles/ft232husb.h"
 #include "doubles/usbdevfsbusse.h"
 #include "eeprom/eeprom.h"
@@ -54,6 +56,8 @@ public:
     virtual void vergiss() = 0;           // ... from now on
     virtual Zeilen& fehler() = 0;         // what the chip would not have understood
     virtual void stoere(Stoerung art, UsbdevfsAnschluss& anschluss) = 0;
+    // The command reported success: a board that can tell says whether it may.
+    virtual void erfolg() {}
 };
 
 template <typename Board>
@@ -69,36 +73,48 @@ public:
     Board board;
 };
 
+// Both of that maker's chips take the same stagings from the kernel's side.
+void stoereAmKernel(Stoerung art, UsbdevfsAnschluss& a)
+{
+    switch (art) {
+    case Stoerung::Keine:
+        a.stummNach = a.spaetBei = a.stoerBei = a.abziehenNach = -1;
+        break;
+    case Stoerung::Abgezogen:
+        a.abziehenNach = a.urbs + 3;
+        break;
+    case Stoerung::Stumm:
+    case Stoerung::StummImLesen:
+        a.stummNach = a.urbs + 3;
+        break;
+    case Stoerung::StummSofort:
+        a.stummNach = a.urbs;
+        break;
+    case Stoerung::Spaet:
+        a.spaetBei = a.urbs;
+        break;
+    case Stoerung::Blockiert:
+        a.stoerBei = a.urbs + 3;
+        a.stoerStatus = -EPIPE;
+        break;
+    }
+}
+
 class Ch341Platine final : public PlatineMit<Ch341Board> {
 public:
     using PlatineMit::PlatineMit;
     Zeilen gesendet() const override { return board.pakete; }
     void vergiss() override { board.pakete.clear(); }
-    void stoere(Stoerung art, UsbdevfsAnschluss& a) override
-    {
-        switch (art) {
-        case Stoerung::Keine:
-            a.stummNach = a.spaetBei = a.stoerBei = a.abziehenNach = -1;
-            break;
-        case Stoerung::Abgezogen:
-            a.abziehenNach = a.urbs + 3;
-            break;
-        case Stoerung::Stumm:
-        case Stoerung::StummImLesen:
-            a.stummNach = a.urbs + 3;
-            break;
-        case Stoerung::StummSofort:
-            a.stummNach = a.urbs;
-            break;
-        case Stoerung::Spaet:
-            a.spaetBei = a.urbs;
-            break;
-        case Stoerung::Blockiert:
-            a.stoerBei = a.urbs + 3;
-            a.stoerStatus = -EPIPE;
-            break;
-        }
-    }
+    void stoere(Stoerung art, UsbdevfsAnschluss& a) override { stoereAmKernel(art, a); }
+};
+
+class Ch347Platine final : public PlatineMit<Ch347Board> {
+public:
+    using PlatineMit::PlatineMit;
+    Zeilen gesendet() const override { return board.pakete; }
+    void vergiss() override { board.pakete.clear(); }
+    void stoere(Stoerung art, UsbdevfsAnschluss& a) override { stoereAmKernel(art, a); }
+    void erfolg() override { board.meldeErfolg(); }
 };
 
 class Ft232hPlatine final : public PlatineMit<Ft232hUsbBoard> {
@@ -172,6 +188,10 @@ const Programmer Programmer_[] = {
      baue<Ch341Platine>, 300, "aa 74 80 a0 83 00 10 55 75 00", "aa 74 80 a0 82 00 00 00", Ch341Master::ImFlug + 1,
      [](const std::string& a) { return a == "aa c0 75 00"; }, "new OUT while answers of the last one are unread: ",
      {"20k", "100k", "400k", "750k"}},
+    {"Ch347", "ch347", "CH347", "ch34x_pis", "kein CH347-Programmer (USB-Kennung 1a86:55db, 55dd oder 55de) gefunden",
+     0x1A86, 0x7523, baue<Ch347Platine>, 3000, "aa 74 84 a0 00 10 55 75 00", "aa 74 83 a0 00 00 74 81 a1 ff",
+     Ch347Master::ImFlug + 1, [](const std::string& a) { return a == "aa c0 75 00" || a == "aa 75 00"; },
+     "new OUT while answers of the last one are unread: ", {"20k", "100k", "400k", "750k"}},
     {"Ft232h", "ft232h", "FT232H",
      "ftdi_sio", "kein FT232H, FT2232H oder FT4232H (USB-Kennung 0403:6014, 6010 oder 6011)", 0x0403, 0x6001,
      baue<Ft232hPlatine>, 3000, "11 00 00 55", "11 00 00 a0", 2,
@@ -420,6 +440,7 @@ TEST_P(UsbProgrammer, AFastWriteEndsByteForByteWhereTheSimulatorEnds)
             std::copy(vorher.begin(), vorher.end(), inhalt.begin());
             platine->eeprom() = Eeprom24c256(inhalt);
             const auto amBoard = schreibeSchnell(geraet->eeprom(), *bild, letzte, still, wahl);
+            platine->erfolg();
 
             QFile datei(ordner.filePath("eeprom.bin"));
             ASSERT_TRUE(datei.open(QIODevice::WriteOnly) && datei.write(vorher) == vorher.size());

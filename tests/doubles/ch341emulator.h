@@ -27,24 +27,18 @@
 #include <vector>
 
 #include "adapter/usb.h"
+#include "doubles/i2cdrahtchip.h"
 #include "doubles/kunstuhr.h"
 #include "doubles/usbdevfsboard.h"
 #include "doubles/usbdevfsbusse.h"
-#include "sim/eeprom24c256.h"
 
 namespace varnok::test {
 
-class Ch341Board final : public UsbdevfsBoard, public UsbdevfsZeit {
+class Ch341Board final : public UsbdevfsBoard, public UsbdevfsZeit, public I2cDrahtChip {
 public:
-    Ch341Board(KunstUhr& uhr, int bus, int adresse) : uhr_(uhr), bus_(bus), adresse_(adresse)
-    {
-        Eeprom24c256::Speicher leer;
-        leer.fill(0xFF);
-        eeprom = std::make_unique<Eeprom24c256>(leer);
-    }
+    Ch341Board(KunstUhr& uhr, int bus, int adresse) : uhr_(uhr), bus_(bus), adresse_(adresse) {}
 
     // What the tests set.
-    bool mitEeprom = true;            // a chip in the socket
     int eepromStummNach = -1;         // the chip stops answering from this transfer on
     // An answer as it should not be, the first from this transfer on: one
     // byte short, or one byte too many.
@@ -52,30 +46,19 @@ public:
     Stoerung stoerung = Stoerung::Keine;
     int stoerBei = -1;
     std::chrono::nanoseconds rundreise = std::chrono::milliseconds(1);  // of one USB request
-    std::unique_ptr<Eeprom24c256> eeprom;
 
     // What the tests read.
     std::vector<std::string> pakete;  // every OUT packet, as hex bytes
     std::vector<std::string> fehler;  // what the chip would not have understood, with the packet
     int transfers = 0;                // bulk transfers the chip took part in
-    int stufe = -1;                   // the speed last set
 
     // Plugged in again: the socket was without power, the chip starts afresh
     // with what it had stored.
     void neuEingesteckt()
     {
-        *eeprom = Eeprom24c256(speicher());
-        scl_ = sdaMaster_ = true;
-        tief_ = false;
+        neuGestartet();
         liest_ = false;
         antworten_.clear();
-    }
-
-    // The memory as it is once a running write cycle has ended.
-    const Eeprom24c256::Speicher& speicher()
-    {
-        eeprom->beendeSchreibzyklus();
-        return eeprom->speicher();
     }
 
     int bus() const override { return bus_; }
@@ -105,7 +88,7 @@ public:
         if (endpunkt != 0x02)
             return -EPIPE;
         zaehle();
-        const std::int64_t start = std::max(uhr_.nanos() + rundreise.count() / 2, zeit_);
+        const std::int64_t start = std::max(uhr_.nanos() + rundreise.count() / 2, zeit);
         nimm(daten, laenge, start);
         zurueck_ = start;
         return 0;
@@ -146,7 +129,7 @@ private:
 public:
     // An answer a run cut off before reading it left on the board: the next
     // command must not take it for one of its own.
-    void hinterlasse(std::vector<std::uint8_t> bytes) { antworten_.push_back({std::move(bytes), zeit_}); }
+    void hinterlasse(std::vector<std::uint8_t> bytes) { antworten_.push_back({std::move(bytes), zeit}); }
 
 private:
     std::vector<std::uint8_t> gestoert(std::vector<std::uint8_t> bytes) const
@@ -182,7 +165,7 @@ private:
             fehler.push_back(bruch + ": " + zeile);
             return;
         }
-        zeit_ = std::max(zeit_, start);
+        zeit = std::max(zeit, start);
         fuehreAus(p);
     }
 
@@ -253,94 +236,15 @@ private:
                 liest_ = k != 0;
             }
         }
-        antwort.bereit = zeit_;
+        antwort.bereit = zeit;
         if (!antwort.bytes.empty())
             antworten_.push_back(std::move(antwort));
-    }
-
-    // The wires: both open drain; the device sees the level both together make.
-    void setze(bool scl, bool sda)
-    {
-        scl_ = scl;
-        sdaMaster_ = sda;
-        for (int runde = 0; runde < 3; ++runde) {
-            const bool neu = mitEeprom && eeprom->leitungen(scl_, sdaMaster_ && !tief_, zeit_);
-            if (neu == tief_)
-                break;
-            tief_ = neu;
-        }
-        if (!mitEeprom)
-            tief_ = false;
-    }
-    bool sda() const { return sdaMaster_ && !tief_; }
-    void halb()
-    {
-        static const long halbNs[] = {25000, 5000, 1250, 667};
-        zeit_ += halbNs[stufe < 0 ? 1 : stufe];
-    }
-
-    void start()
-    {
-        if (!scl_ || !sda()) {
-            setze(false, true);
-            halb();
-            setze(true, true);
-            halb();
-        }
-        setze(true, false);
-        halb();
-        setze(false, false);
-    }
-    void stopp()
-    {
-        setze(false, false);
-        halb();
-        setze(true, false);
-        halb();
-        setze(true, true);
-        halb();
-    }
-    void sendeBit(bool bit)
-    {
-        setze(false, bit);
-        halb();
-        setze(true, bit);
-        halb();
-        setze(false, bit);
-    }
-    bool leseBit()
-    {
-        setze(false, true);
-        halb();
-        setze(true, true);
-        const bool bit = sda();
-        halb();
-        setze(false, true);
-        return bit;
-    }
-    bool sendeByte(std::uint8_t byte)
-    {
-        for (int i = 7; i >= 0; --i)
-            sendeBit((byte >> i) & 1);
-        return !leseBit();
-    }
-    std::uint8_t empfangeByte(bool quittieren)
-    {
-        std::uint8_t byte = 0;
-        for (int i = 0; i < 8; ++i)
-            byte = static_cast<std::uint8_t>(byte << 1 | (leseBit() ? 1 : 0));
-        sendeBit(!quittieren);
-        return byte;
     }
 
     KunstUhr& uhr_;
     int bus_;
     int adresse_;
-    std::int64_t zeit_ = 0;
     std::int64_t zurueck_ = 0;  // the board's own time: when it is done with the last packet
-    bool scl_ = true;
-    bool sdaMaster_ = true;
-    bool tief_ = false;
     bool liest_ = false;     // a read is open: the next thing must be a bare C0
     std::deque<Antwort> antworten_;
 };

@@ -30,6 +30,10 @@ public:
     // The device descriptor, then the whole configuration (configuration,
     // interface and endpoint descriptors), as sysfs' `descriptors` has them.
     virtual std::vector<std::uint8_t> deskriptoren() const = 0;
+    // The interface its programmer claims, and a serial driver may hold.
+    virtual unsigned schnittstelle() const { return 0; }
+    // A request named another interface; the kernel refuses it with ENOENT.
+    virtual void fremdeSchnittstelle(unsigned) {}
 
     // A control transfer. `daten` holds the OUT stage, or receives the IN
     // stage (at most wLength bytes). 0, or -errno (-EPIPE: the chip stalls).

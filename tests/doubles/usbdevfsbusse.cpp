@@ -277,7 +277,7 @@ int UsbdevfsBusse::Knoten::getDriver(UMockdevIoctlData* arg, UMockdevIoctlClient
 {
     const DatenRef d = aufgeloest(arg, sizeof(usbdevfs_getdriver));
     auto& frage = *reinterpret_cast<usbdevfs_getdriver*>(d.d->data);
-    const std::string name = frage.interface != 0 ? "" : belegtVon ? "usbfs" : anschluss.serienTreiber ? anschluss.treiberName : "";
+    const std::string name = frage.interface != board->schnittstelle() ? "" : belegtVon ? "usbfs" : anschluss.serienTreiber ? anschluss.treiberName : "";
     if (name.empty())
         return ENODATA;
     std::snprintf(frage.driver, sizeof frage.driver, "%s", name.c_str());
@@ -288,8 +288,10 @@ int UsbdevfsBusse::Knoten::steuerIoctl(UMockdevIoctlData* arg, UMockdevIoctlClie
 {
     const DatenRef d = aufgeloest(arg, sizeof(usbdevfs_ioctl));
     const auto& befehl = *reinterpret_cast<const usbdevfs_ioctl*>(d.d->data);
-    if (befehl.ifno != 0)
+    if (static_cast<unsigned>(befehl.ifno) != board->schnittstelle()) {
+        board->fremdeSchnittstelle(static_cast<unsigned>(befehl.ifno));
         return EINVAL;
+    }
     switch (befehl.ioctl_code) {
     case USBDEVFS_DISCONNECT:
         if (!anschluss.serienTreiber)
@@ -311,8 +313,10 @@ int UsbdevfsBusse::Knoten::steuerIoctl(UMockdevIoctlData* arg, UMockdevIoctlClie
 
 int UsbdevfsBusse::Knoten::belege(UMockdevIoctlData* arg, UMockdevIoctlClient* client)
 {
-    if (schnittstelle(arg) != 0)
+    if (const unsigned nummer = schnittstelle(arg); nummer != board->schnittstelle()) {
+        board->fremdeSchnittstelle(nummer);
         return ENOENT;
+    }
     if (belegtVon == client)
         return 0;
     if (anschluss.belegenVerweigert)
@@ -325,7 +329,7 @@ int UsbdevfsBusse::Knoten::belege(UMockdevIoctlData* arg, UMockdevIoctlClient* c
 
 int UsbdevfsBusse::Knoten::gibFrei(UMockdevIoctlData* arg, UMockdevIoctlClient* client)
 {
-    if (schnittstelle(arg) != 0 || belegtVon != client)
+    if (schnittstelle(arg) != board->schnittstelle() || belegtVon != client)
         return EINVAL;
     belegtDurch(nullptr);
     return 0;

@@ -35,7 +35,7 @@ public:
 
 // What the kernel knows of one plugged-in board.
 struct UsbdevfsAnschluss {
-    bool serienTreiber = false;    // the serial driver holds interface 0
+    bool serienTreiber = false;    // a kernel driver holds the board's interface
     std::string treiberName = "usbserial";  // ... as the kernel names it: ch341, ftdi_sio
     bool treiberLaesstLos = true;  // ... and lets go when asked
     bool belegenVerweigert = false;  // claims refused (EACCES), as to a process that dropped its privileges
@@ -48,7 +48,7 @@ struct UsbdevfsAnschluss {
     // Shown each bulk OUT before the board takes it (on umockdev's thread,
     // the buses' lock held): to stage a failure from a packet on.
     std::function<void(const std::uint8_t* daten, std::size_t laenge)> vorAus;
-    bool belegt = false;           // interface 0 is claimed through a node
+    bool belegt = false;           // the board's interface is claimed through a node
     bool weg = false;              // unplugged
 };
 
@@ -78,7 +78,7 @@ public:
     // How often this process holds the board's node open: umockdev learns
     // of a close only later, the process's descriptors at once.
     int offen(UsbdevfsBoard& board) const;
-    // Interface 0 claimed: a claim lasts while its node is open, also where
+    // The board's interface claimed: a claim lasts while its node is open, also where
     // umockdev has not yet heard of the close.
     bool belegt(UsbdevfsBoard& board) const;
     // Called with each request before it is carried out, on umockdev's thread.

@@ -56,7 +56,8 @@ ALT.CSV liste.csv ordner|varnok-cli --device none --takt 400k write --fast ''
 ordner spur.vcd|varnok-cli --trace ''
 ALT.CSV liste.csv notiz.txt ordner spur.vcd|varnok-cli read -o ''
 sim: sim:$arbeit/varnok-eeprom.bin|varnok-cli --device sim
-ch341|varnok-cli --device ch
+ch341 ch347|varnok-cli --device ch
+ch347|varnok-cli --device ch347
 ft232h|varnok-cli --device f
 ALT.CSV liste.csv notiz.txt ordner spur.vcd|varnok-cli --device sim :
 liste.csv|varnok-cli --device sim : li
