@@ -531,7 +531,11 @@ void UsbdevfsBusse::Knoten::ziehe()
 UsbdevfsBusse::UsbdevfsBusse(KunstUhr* uhr) : innen_(std::make_unique<Innen>())
 {
     innen_->uhr = uhr;
-    innen_->testbed = umockdev_testbed_new();
+    // One testbed for the whole process: a new one sets $UMOCKDEV_DIR and its
+    // end unsets it, and changing the environment races with every thread
+    // whose file calls the preload library answers by reading it.
+    static UMockdevTestbed* const testbed = umockdev_testbed_new();
+    innen_->testbed = testbed;
     if (!umockdev_in_mock_environment())
         throw std::runtime_error("umockdev's preload library is not loaded");
 }
@@ -550,8 +554,9 @@ UsbdevfsBusse::~UsbdevfsBusse()
     for (auto& k : innen_->knoten) {
         umockdev_testbed_detach_ioctl(innen_->testbed, k.pfad.c_str(), nullptr);
         g_object_unref(k.handler);
+        if (!k.ausSysfs)
+            umockdev_testbed_remove_device(innen_->testbed, k.sysfs.c_str());
     }
-    g_object_unref(innen_->testbed);
 }
 
 UsbdevfsAnschluss& UsbdevfsBusse::stecke(UsbdevfsBoard& board)
